@@ -1,0 +1,144 @@
+// Each program's exact output for given input: what it prints when the input is good, and how
+// it stops when it is not.
+#include "harness.hpp"
+#include "programs.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+using programs::not_a_number;
+using programs::quotient_heading;
+using programs::sum_heading;
+
+struct Case {
+    std::string name;
+    std::string program;
+    std::string input;
+    std::string out;
+    std::string err;  // empty: the run must succeed
+};
+
+std::string sum_line(const std::string& equation)
+{
+    return sum_heading + "Int1: Int2: " + equation + "\n";
+}
+
+std::string quotient_lines(const std::string& quotient, const std::string& remainder)
+{
+    return quotient_heading + "Enter dividend: Enter divisor: Quotient = " + quotient + "\nRemainder = " + remainder +
+           "\n";
+}
+
+std::string ascii_line(const std::string& byte, const std::string& code)
+{
+    return "Enter a character: ASCII Value of " + byte + " is " + code;
+}
+
+class Runs : public testing::TestWithParam<Case> {};
+
+TEST_P(Runs, PrintExactlyTheExpectedBytes)
+{
+    const Case& c = GetParam();
+    const harness::Outcome outcome = harness::run(c.program, c.input);
+    EXPECT_EQ(outcome.out, c.out);
+    if (c.err.empty()) {
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.status, 0);
+    } else {
+        EXPECT_EQ(outcome.err, programs::name_of(c.program) + c.err);
+        EXPECT_EQ(outcome.status, 1);
+    }
+}
+
+std::string case_name(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+const Case good_input[] = {
+    {"Greeting", programs::hello_words, "", programs::greeting, ""},
+    {"GreetingIgnoresInput", programs::hello_words, "some text\n", programs::greeting, ""},
+    {"Swap", programs::swap_numbers, "", programs::swap_text, ""},
+    {"SwapIgnoresInput", programs::swap_numbers, "1 2\n", programs::swap_text, ""},
+
+    {"SumOnTwoLines", programs::sum_two_integers, "3\n4\n", sum_line("3 + 4 = 7"), ""},
+    {"SumOnOneLine", programs::sum_two_integers, "3 4\n", sum_line("3 + 4 = 7"), ""},
+    {"SumNegativeWithoutParentheses", programs::sum_two_integers, "3\n-5\n", sum_line("3 + -5 = -2"), ""},
+    {"SumBlanksAndPlusSign", programs::sum_two_integers, "  +12\n-3\n", sum_line("12 + -3 = 9"), ""},
+    {"SumAnyWhiteSpace", programs::sum_two_integers, "\t\n\n\v\f 7\r\n 8", sum_line("7 + 8 = 15"), ""},
+    {"SumLeadingZerosAndMinusZero", programs::sum_two_integers, "007 -0\n", sum_line("7 + 0 = 7"), ""},
+    {"SumZeros", programs::sum_two_integers, "0\n0\n", sum_line("0 + 0 = 0"), ""},
+    {"SumStopsBeforeOtherBytes", programs::sum_two_integers, "12+5abc\n", sum_line("12 + 5 = 17"), ""},
+    {"SumHexIsNotRead", programs::sum_two_integers, "1 0x1f\n", sum_line("1 + 0 = 1"), ""},
+    {"SumBothEnds", programs::sum_two_integers, "2147483647\n-2147483648\n", sum_line("2147483647 + -2147483648 = -1"),
+     ""},
+    {"SumAboveRange", programs::sum_two_integers, "2147483647 1\n", sum_line("2147483647 + 1 = 2147483648"), ""},
+    {"SumBelowRange", programs::sum_two_integers, "-2147483648 -1\n", sum_line("-2147483648 + -1 = -2147483649"), ""},
+    {"SumLargestEachWay", programs::sum_two_integers, "2147483647 2147483647",
+     sum_line("2147483647 + 2147483647 = 4294967294"), ""},
+
+    {"Quotient", programs::quotient_remainder, "17\n5\n", quotient_lines("3", "2"), ""},
+    {"QuotientOnOneLine", programs::quotient_remainder, "17 5\n", quotient_lines("3", "2"), ""},
+    {"QuotientNegativeDividend", programs::quotient_remainder, "-17\n5\n", quotient_lines("-3", "-2"), ""},
+    {"QuotientNegativeDivisor", programs::quotient_remainder, "17\n-5\n", quotient_lines("-3", "2"), ""},
+    {"QuotientBothNegative", programs::quotient_remainder, "-17\n-5\n", quotient_lines("3", "-2"), ""},
+    {"QuotientZeroDividend", programs::quotient_remainder, "0\n7\n", quotient_lines("0", "0"), ""},
+    {"QuotientLargerDivisor", programs::quotient_remainder, "4\n9\n", quotient_lines("0", "4"), ""},
+    {"QuotientLargerNegativeDivisor", programs::quotient_remainder, "-4\n-9\n", quotient_lines("0", "-4"), ""},
+    {"QuotientSmallestByOne", programs::quotient_remainder, "-2147483648\n1\n", quotient_lines("-2147483648", "0"), ""},
+    {"QuotientSmallestByMinusOne", programs::quotient_remainder, "-2147483648\n-1\n", quotient_lines("2147483648", "0"),
+     ""},
+    {"QuotientLargestBySmallest", programs::quotient_remainder, "2147483647 -2147483648",
+     quotient_lines("0", "2147483647"), ""},
+
+    {"AsciiLetter", programs::ascii_value, "A\n", ascii_line("A", "65"), ""},
+    {"AsciiAfterBlanks", programs::ascii_value, "   z\n", ascii_line("z", "122"), ""},
+    {"AsciiFirstByteOfWord", programs::ascii_value, "hello\n", ascii_line("h", "104"), ""},
+    {"AsciiDigit", programs::ascii_value, "7\n", ascii_line("7", "55"), ""},
+    {"AsciiTilde", programs::ascii_value, "~\n", ascii_line("~", "126"), ""},
+    {"AsciiSkipsAllWhiteSpace", programs::ascii_value, "\t\n\n\v\f\r Q", ascii_line("Q", "81"), ""},
+    {"AsciiFirstByteOfUtf8", programs::ascii_value, "\xC3\xA9\n", ascii_line("\xC3", "-61"), ""},
+    {"AsciiLowestByte", programs::ascii_value, "\x80", ascii_line("\x80", "-128"), ""},
+    {"AsciiHighestByte", programs::ascii_value, "\xFF", ascii_line("\xFF", "-1"), ""},
+    {"AsciiNulByte", programs::ascii_value, "\0"s, ascii_line("\0"s, "0"), ""},
+};
+INSTANTIATE_TEST_SUITE_P(GoodInput, Runs, testing::ValuesIn(good_input), case_name);
+
+// A read that fails stops the program at once: no further prompt, no result, one line on
+// standard error.
+const Case bad_input[] = {
+    {"SumNoInput", programs::sum_two_integers, "", sum_heading + "Int1: ", not_a_number},
+    {"SumOnlyWhiteSpace", programs::sum_two_integers, " \n\t\n", sum_heading + "Int1: ", not_a_number},
+    {"SumWord", programs::sum_two_integers, "abc\n4\n", sum_heading + "Int1: ", not_a_number},
+    {"SumSignAlone", programs::sum_two_integers, "+ 4\n", sum_heading + "Int1: ", not_a_number},
+    {"SumDoubledSign", programs::sum_two_integers, "--4 4\n", sum_heading + "Int1: ", not_a_number},
+    {"SumAboveRangeRead", programs::sum_two_integers, "2147483648 1\n", sum_heading + "Int1: ", not_a_number},
+    {"SumBelowRangeRead", programs::sum_two_integers, "-2147483649 1\n", sum_heading + "Int1: ", not_a_number},
+    {"SumTwentyDigits", programs::sum_two_integers, "12345678901234567890 1\n", sum_heading + "Int1: ", not_a_number},
+    {"SumExponentIsNotRead", programs::sum_two_integers, "1e5\n", sum_heading + "Int1: Int2: ", not_a_number},
+    {"SumOneNumberOnly", programs::sum_two_integers, "5\n", sum_heading + "Int1: Int2: ", not_a_number},
+    {"SumSecondStartsWithLetters", programs::sum_two_integers, "12abc\n", sum_heading + "Int1: Int2: ", not_a_number},
+    {"SumSecondOutOfRange", programs::sum_two_integers, "1 -99999999999\n", sum_heading + "Int1: Int2: ", not_a_number},
+
+    {"QuotientNoInput", programs::quotient_remainder, "", quotient_heading + "Enter dividend: ", not_a_number},
+    {"QuotientWord", programs::quotient_remainder, "x 5\n", quotient_heading + "Enter dividend: ", not_a_number},
+    {"QuotientAboveRange", programs::quotient_remainder, "99999999999 1\n",
+     quotient_heading + "Enter dividend: ", not_a_number},
+    {"QuotientOneNumberOnly", programs::quotient_remainder, "17\n",
+     quotient_heading + "Enter dividend: Enter divisor: ", not_a_number},
+    {"QuotientDivisorWord", programs::quotient_remainder, "17 five\n",
+     quotient_heading + "Enter dividend: Enter divisor: ", not_a_number},
+    {"QuotientByZero", programs::quotient_remainder, "17\n0\n",
+     quotient_heading + "Enter dividend: Enter divisor: ", ": division by zero\n"},
+    {"QuotientZeroByZero", programs::quotient_remainder, "0 -0\n",
+     quotient_heading + "Enter dividend: Enter divisor: ", ": division by zero\n"},
+
+    {"AsciiNoInput", programs::ascii_value, "", "Enter a character: ", ": expected a character\n"},
+    {"AsciiOnlyWhiteSpace", programs::ascii_value, "  \n\t\r\n\v\f", "Enter a character: ", ": expected a character\n"},
+};
+INSTANTIATE_TEST_SUITE_P(BadInput, Runs, testing::ValuesIn(bad_input), case_name);
+
+}  // namespace

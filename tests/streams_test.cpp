@@ -1,0 +1,124 @@
+// How the programs meet their streams: prompts that show while the program waits, arguments
+// it ignores, and standard streams that are closed or cannot be written.
+#include "harness.hpp"
+#include "programs.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A program with input it accepts and the bytes it then prints.
+struct Usual {
+    std::string name;
+    std::string program;
+    std::string input;
+    std::string out;
+};
+
+std::string usual_name(const testing::TestParamInfo<Usual>& info)
+{
+    return info.param.name;
+}
+
+const Usual usual[] = {
+    {"HelloWords", programs::hello_words, "", programs::greeting},
+    {"SumTwoIntegers", programs::sum_two_integers, "3\n4\n", programs::sum_heading + "Int1: Int2: 3 + 4 = 7\n"},
+    {"QuotientRemainder", programs::quotient_remainder, "17\n5\n",
+     programs::quotient_heading + "Enter dividend: Enter divisor: Quotient = 3\nRemainder = 2\n"},
+    {"SwapNumbers", programs::swap_numbers, "", programs::swap_text},
+    {"AsciiValue", programs::ascii_value, "A\n", "Enter a character: ASCII Value of A is 65"},
+};
+
+class EveryProgram : public testing::TestWithParam<Usual> {};
+INSTANTIATE_TEST_SUITE_P(Usual, EveryProgram, testing::ValuesIn(usual), usual_name);
+
+TEST_P(EveryProgram, IgnoresArguments)
+{
+    const Usual& u = GetParam();
+    const harness::Outcome outcome = harness::run(u.program, u.input, {.args = {"--help", "-x", "17"}});
+    EXPECT_EQ(outcome.out, u.out);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_P(EveryProgram, ReportsAFullDevice)
+{
+    const Usual& u = GetParam();
+    const harness::Outcome outcome = harness::run(u.program, u.input, {.out = harness::Output::full});
+    EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": write error: No space left on device\n");
+    EXPECT_EQ(outcome.status, 1);
+}
+
+TEST_P(EveryProgram, ReportsAClosedOutput)
+{
+    const Usual& u = GetParam();
+    const harness::Outcome outcome = harness::run(u.program, u.input, {.out = harness::Output::closed});
+    EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": write error: Bad file descriptor\n");
+    EXPECT_EQ(outcome.status, 1);
+}
+
+// A closed standard input reads as end of input: programs that read stop with their message,
+// the others do not notice.
+TEST_P(EveryProgram, TakesAClosedInputAsEndOfInput)
+{
+    const Usual& u = GetParam();
+    const harness::Outcome closed = harness::run(u.program, "", {.in = harness::Input::closed});
+    const harness::Outcome empty = harness::run(u.program, "");
+    EXPECT_EQ(closed.out, empty.out);
+    EXPECT_EQ(closed.err, empty.err);
+    EXPECT_EQ(closed.status, empty.status);
+    if (u.input.empty()) {
+        EXPECT_EQ(closed.out, u.out);
+        EXPECT_EQ(closed.status, 0);
+    } else {
+        EXPECT_EQ(closed.status, 1);
+    }
+}
+
+// A dialogue: each prompt must have arrived before its answer is typed.
+struct Dialogue {
+    std::string name;
+    std::string program;
+    std::vector<std::pair<std::string, std::string>> steps;  // output so far, then the answer
+    std::string out;
+};
+
+std::string dialogue_name(const testing::TestParamInfo<Dialogue>& info)
+{
+    return info.param.name;
+}
+
+const Dialogue dialogues[] = {
+    {"Sum",
+     programs::sum_two_integers,
+     {{programs::sum_heading + "Int1: ", "3\n"}, {"Int2: ", "4\n"}},
+     programs::sum_heading + "Int1: Int2: 3 + 4 = 7\n"},
+    {"Quotient",
+     programs::quotient_remainder,
+     {{programs::quotient_heading + "Enter dividend: ", "17\n"}, {"Enter divisor: ", "5\n"}},
+     programs::quotient_heading + "Enter dividend: Enter divisor: Quotient = 3\nRemainder = 2\n"},
+    {"Ascii", programs::ascii_value, {{"Enter a character: ", "A\n"}}, "Enter a character: ASCII Value of A is 65"},
+};
+
+class Prompts : public testing::TestWithParam<Dialogue> {};
+INSTANTIATE_TEST_SUITE_P(Dialogues, Prompts, testing::ValuesIn(dialogues), dialogue_name);
+
+TEST_P(Prompts, ArriveBeforeAnyInputIsGiven)
+{
+    const Dialogue& d = GetParam();
+    harness::Process process(d.program);
+    std::string seen;
+    for (const auto& [prompt, answer] : d.steps) {
+        seen += prompt;
+        ASSERT_TRUE(process.await(seen)) << "waiting for " << prompt << ", saw: " << process.output();
+        process.type(answer);
+    }
+    const harness::Outcome outcome = process.finish();
+    EXPECT_EQ(outcome.out, d.out);
+    EXPECT_EQ(outcome.status, 0);
+}
+
+}  // namespace
