@@ -5,6 +5,10 @@
 
 int main()
 {
+    // Nothing here uses C stdio, so the streams need not stay in step with it; on their own
+    // they read in large blocks, which matters when the input holds a lot of white space.
+    std::ios_base::sync_with_stdio(false);
+
     // signed char keeps codes of bytes 0x80-0xFF negative on every platform.
     signed char c = 0;
     std::cout << "Enter a character: ";

@@ -5,6 +5,10 @@
 
 int main()
 {
+    // Nothing here uses C stdio, so the streams need not stay in step with it; on their own
+    // they read in large blocks, which matters when the input holds a lot of white space.
+    std::ios_base::sync_with_stdio(false);
+
     std::cout << "- Sum of Two integers -" << std::endl;
 
     // std::cin is tied to std::cout, so each prompt is flushed before the read that follows it.

@@ -10,21 +10,18 @@ int main()
     int b = 10;
     int c = 5;
     int d = 10;
-    int temp = 0;
 
-    std::cout << "Swap Numbers (Using Temporary Variable)"
-              << "\nBefore swapping." << std::endl;
+    std::cout << "Swap Numbers (Using Temporary Variable)\nBefore swapping." << std::endl;
     std::cout << "a = " << a << ", b = " << b << std::endl;
 
-    temp = a;
+    const int temp = a;
     a = b;
     b = temp;
 
     std::cout << "\nAfter swapping." << std::endl;
     std::cout << "a = " << a << ", b = " << b << std::endl;
 
-    std::cout << "\nSwap Numbers Without Using Temporary Variable"
-              << "\nBefore swapping." << std::endl;
+    std::cout << "\nSwap Numbers Without Using Temporary Variable\nBefore swapping." << std::endl;
     std::cout << "a = " << c << ", b = " << d << std::endl;
 
     // Safe for these values only: c + d must fit in an int.

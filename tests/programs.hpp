@@ -10,6 +10,7 @@ inline const std::string sum_two_integers = PROVA_SUM_TWO_INTEGERS;
 inline const std::string quotient_remainder = PROVA_QUOTIENT_REMAINDER;
 inline const std::string swap_numbers = PROVA_SWAP_NUMBERS;
 inline const std::string ascii_value = PROVA_ASCII_VALUE;
+inline const std::string all[] = {hello_words, sum_two_integers, quotient_remainder, swap_numbers, ascii_value};
 
 // The program's name as it signs its error messages.
 inline std::string name_of(const std::string& path)
