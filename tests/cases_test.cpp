@@ -142,3 +142,27 @@ const Case bad_input[] = {
 INSTANTIATE_TEST_SUITE_P(BadInput, Runs, testing::ValuesIn(bad_input), case_name);
 
 }  // namespace
+
+#ifdef PROVA_VALGRIND
+namespace {
+
+// The same failures under memcheck: no read of uninitialised memory, no invalid access, no leak
+// on any way out (the buffers the library keeps for its standard streams are reachable, not
+// lost). Valgrind is quiet (-q) unless it finds something, so the outcome is unchanged.
+class UnderMemcheck : public testing::TestWithParam<Case> {};
+INSTANTIATE_TEST_SUITE_P(BadInput, UnderMemcheck, testing::ValuesIn(bad_input), case_name);
+
+TEST_P(UnderMemcheck, StopsCleanly)
+{
+    const Case& c = GetParam();
+    const harness::Outcome outcome =
+        harness::run(PROVA_VALGRIND, c.input,
+                     {.args = {"-q", "--error-exitcode=99", "--leak-check=full",
+                               "--errors-for-leak-kinds=definite,indirect,possible", c.program}});
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, programs::name_of(c.program) + c.err);
+    EXPECT_EQ(outcome.status, 1);
+}
+
+}  // namespace
+#endif

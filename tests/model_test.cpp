@@ -1,0 +1,275 @@
+// Thousands of random inputs per reading program, each checked against a small model of the read
+// rules and the arithmetic, written here from their definitions rather than from the programs.
+// The seed is random; a failure prints it, and PROVA_SEED=<seed> replays that run.
+#include "harness.hpp"
+#include "programs.hpp"
+
+#include <gtest/gtest.h>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int runs = PROVA_RANDOM_RUNS;
+
+// White space as formatted extraction skips it.
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads a whole number from `pos` on: white space, an optional sign, at least one digit, the
+// value within the range of a 32-bit int. Nothing when any of that fails.
+std::optional<std::int64_t> read_integer(std::string_view in, std::size_t& pos)
+{
+    while (pos < in.size() && is_space(in[pos])) {
+        ++pos;
+    }
+    bool negative = false;
+    if (pos < in.size() && (in[pos] == '+' || in[pos] == '-')) {
+        negative = in[pos] == '-';
+        ++pos;
+    }
+    if (pos == in.size() || !is_digit(in[pos])) {
+        return std::nullopt;
+    }
+    std::int64_t magnitude = 0;
+    for (; pos < in.size() && is_digit(in[pos]); ++pos) {
+        magnitude = std::min<std::int64_t>(magnitude * 10 + (in[pos] - '0'), std::int64_t{1} << 40);
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value < INT32_MIN || value > INT32_MAX) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+const std::string not_a_number = "expected a whole number from -2147483648 to 2147483647";
+
+harness::Outcome stopped(std::string out, const std::string& program, const std::string& why)
+{
+    return {std::move(out), program + ": " + why + "\n", 1};
+}
+
+harness::Outcome sum_model(std::string_view in)
+{
+    std::string out = programs::sum_heading + "Int1: ";
+    std::size_t pos = 0;
+    const auto first = read_integer(in, pos);
+    if (!first) {
+        return stopped(out, "sum_two_integers", not_a_number);
+    }
+    out += "Int2: ";
+    const auto second = read_integer(in, pos);
+    if (!second) {
+        return stopped(out, "sum_two_integers", not_a_number);
+    }
+    out += std::to_string(*first) + " + " + std::to_string(*second) + " = " + std::to_string(*first + *second) + "\n";
+    return {out, "", 0};
+}
+
+// The quotient and remainder are not computed here: the printed pair must be the one pair that
+// satisfies the definition of truncating division.
+harness::Outcome quotient_model(std::string_view in, const harness::Outcome& actual)
+{
+    std::string out = programs::quotient_heading + "Enter dividend: ";
+    std::size_t pos = 0;
+    const auto dividend = read_integer(in, pos);
+    if (!dividend) {
+        return stopped(out, "quotient_remainder", not_a_number);
+    }
+    out += "Enter divisor: ";
+    const auto divisor = read_integer(in, pos);
+    if (!divisor) {
+        return stopped(out, "quotient_remainder", not_a_number);
+    }
+    if (*divisor == 0) {
+        return stopped(out, "quotient_remainder", "division by zero");
+    }
+    out += "Quotient = ";
+
+    // Take the two numbers from what the program printed, then hold them to the definition.
+    const std::string_view printed(actual.out);
+    std::int64_t quotient = 0;
+    std::int64_t remainder = 0;
+    const char* p = printed.data() + std::min(out.size(), printed.size());
+    const char* end = printed.data() + printed.size();
+    auto parsed = std::from_chars(p, end, quotient);
+    const std::string_view label = "\nRemainder = ";
+    if (parsed.ec == std::errc{} &&
+        std::string_view(parsed.ptr, static_cast<std::size_t>(end - parsed.ptr)).starts_with(label)) {
+        parsed = std::from_chars(parsed.ptr + label.size(), end, remainder);
+    }
+    constexpr std::int64_t bound = std::int64_t{1} << 32;  // keeps the checks below from overflowing
+    const bool bounded = quotient > -bound && quotient < bound && remainder > -bound && remainder < bound;
+    const bool exact = bounded && *dividend == quotient * *divisor + remainder;
+    const bool smaller = bounded && std::llabs(remainder) < std::llabs(*divisor);
+    const bool sign = remainder == 0 || (remainder < 0) == (*dividend < 0);
+    if (!exact || !smaller || !sign) {
+        return {
+            "a quotient and remainder that truncate " + std::to_string(*dividend) + " / " + std::to_string(*divisor),
+            "", 0};
+    }
+    out += std::to_string(quotient) + "\nRemainder = " + std::to_string(remainder) + "\n";
+    return {out, "", 0};
+}
+
+harness::Outcome ascii_model(std::string_view in)
+{
+    std::string out = "Enter a character: ";
+    std::size_t pos = 0;
+    while (pos < in.size() && is_space(in[pos])) {
+        ++pos;
+    }
+    if (pos == in.size()) {
+        return stopped(out, "ascii_value", "expected a character");
+    }
+    const auto byte = static_cast<unsigned char>(in[pos]);
+    const int code = byte < 128 ? byte : byte - 256;
+    out += "ASCII Value of " + std::string(1, in[pos]) + " is " + std::to_string(code);
+    return {out, "", 0};
+}
+
+// Pieces that random inputs are made of: the white space, signs, numbers and junk that matter
+// to the read rules. Joined without separators they also make words like "17abc" or "--5".
+const std::vector<std::string> pieces = {
+    " ",
+    "  ",
+    "\t",
+    "\r\n",
+    "\v",
+    "\f",
+    "\n",
+    "\n\n",
+    "+",
+    "-",
+    "++",
+    "--",
+    "+-",
+    "0",
+    "-0",
+    "007",
+    "-00012",
+    "1",
+    "-1",
+    "5",
+    "-5",
+    "17",
+    "-17",
+    "2147483647",
+    "2147483648",
+    "-2147483648",
+    "-2147483649",
+    "4294967296",
+    "12345678901234567890",
+    "abc",
+    "x",
+    "Z",
+    "0x1f",
+    "1e5",
+    "3.5",
+    ",",
+};
+
+std::string make_input(std::mt19937_64& random)
+{
+    std::string input;
+    const auto count = std::uniform_int_distribution<int>(0, 7)(random);
+    for (int i = 0; i < count; ++i) {
+        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+            case 0:  // any byte
+                input += static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+                break;
+            case 1:  // any number in range
+                input += std::to_string(std::uniform_int_distribution<std::int32_t>(INT32_MIN, INT32_MAX)(random));
+                break;
+            default:
+                input += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        }
+    }
+    return input;
+}
+
+std::string escaped(std::string_view bytes)
+{
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
+            text += c;
+        } else {
+            constexpr char hex[] = "0123456789abcdef";
+            text += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+        }
+    }
+    return text;
+}
+
+std::uint64_t seed()
+{
+    if (const char* fixed = std::getenv("PROVA_SEED")) {
+        return std::strtoull(fixed, nullptr, 10);
+    }
+    return std::random_device{}();
+}
+
+struct Subject {
+    std::string name;
+    std::string program;
+    harness::Outcome (*model)(std::string_view input, const harness::Outcome& actual);
+};
+
+std::string subject_name(const testing::TestParamInfo<Subject>& info)
+{
+    return info.param.name;
+}
+
+const Subject subjects[] = {
+    {"SumTwoIntegers", programs::sum_two_integers,
+     [](std::string_view in, const harness::Outcome&) { return sum_model(in); }},
+    {"QuotientRemainder", programs::quotient_remainder, quotient_model},
+    {"AsciiValue", programs::ascii_value, [](std::string_view in, const harness::Outcome&) { return ascii_model(in); }},
+};
+
+class RandomInput : public testing::TestWithParam<Subject> {};
+INSTANTIATE_TEST_SUITE_P(Programs, RandomInput, testing::ValuesIn(subjects), subject_name);
+
+TEST_P(RandomInput, MatchesTheModel)
+{
+    const Subject& s = GetParam();
+    const std::uint64_t used = seed();
+    SCOPED_TRACE("replay with PROVA_SEED=" + std::to_string(used));
+    std::mt19937_64 random(used);
+
+    std::vector<std::string> inputs;
+    if (s.program == programs::ascii_value) {
+        // Every byte value once, behind some white space and followed by more input.
+        for (int byte = 0; byte < 256; ++byte) {
+            inputs.push_back(make_input(random) + static_cast<char>(byte) + make_input(random));
+        }
+    }
+    for (int run = 0; run < runs; ++run) {
+        inputs.push_back(make_input(random));
+    }
+
+    for (const std::string& input : inputs) {
+        const harness::Outcome actual = harness::run(s.program, input);
+        const harness::Outcome expected = s.model(input, actual);
+        ASSERT_EQ(actual.out, expected.out) << "input: \"" << escaped(input) << "\"";
+        ASSERT_EQ(actual.err, expected.err) << "input: \"" << escaped(input) << "\"";
+        ASSERT_EQ(actual.status, expected.status) << "input: \"" << escaped(input) << "\"";
+    }
+}
+
+}  // namespace
