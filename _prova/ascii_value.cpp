@@ -17,7 +17,8 @@ int main()
         return 1;
     }
 
-    const int code = c;
+    // Meant as it reads: bytes above 0x7F have negative codes.
+    const int code = c;  // NOLINT(bugprone-signed-char-misuse,cert-str34-c)
     std::cout << "ASCII Value of " << c << " is " << code;
 
     // The line has no line end, so nothing has flushed it yet.

@@ -5,9 +5,11 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace harness {
@@ -22,10 +24,10 @@ namespace {
 // test runner may start us with a standard stream closed, which would let pipe() hand out
 // fd 0, 1 or 2 and confuse the redirections below.
 const bool prepared = [] {
-    std::signal(SIGPIPE, SIG_IGN);
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) == -1) {
-            open("/dev/null", O_RDWR);
+            static_cast<void>(open("/dev/null", O_RDWR));  // takes the lowest free fd
         }
     }
     return true;
@@ -55,9 +57,8 @@ Process::Process(const std::string& program, const Launch& how) : terminal_(how.
     std::vector<std::string> words{program};
     words.insert(words.end(), how.args.begin(), how.args.end());
     std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
+    argv.reserve(words.size() + 1);
+    std::ranges::transform(words, std::back_inserter(argv), [](std::string& word) { return word.data(); });
     argv.push_back(nullptr);
 
     if (terminal_) {
