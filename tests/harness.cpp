@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -82,19 +83,35 @@ Process::Process(const std::string& program, const Launch& how) : terminal_(how.
     make_pipe(in);
     make_pipe(out);
     make_pipe(err);
+    if (how.out == Output::limited) {
+        char path[] = "/tmp/prova-test-XXXXXX";
+        file_ = mkostemp(path, O_CLOEXEC);
+        if (file_ < 0) {
+            fail("mkostemp");
+        }
+        unlink(path);
+    }
+    const rlimit room{how.room, how.room};
 
     pid_ = fork();
     if (pid_ < 0) {
         fail("fork");
     }
     if (pid_ == 0) {
-        // Only async-signal-safe calls from here to exec.
+        // Only async-signal-safe calls from here to exec. The child starts with the signal
+        // dispositions a shell gives it, not the ones this test process set.
+        signal(SIGPIPE, SIG_DFL);
         dup2(err[1], 2);
         if (how.out == Output::pipe) {
             dup2(out[1], 1);
         } else if (how.out == Output::full) {
             const int full = open("/dev/full", O_WRONLY);
             dup2(full, 1);
+        } else if (how.out == Output::limited) {
+            // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+            signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &room);
+            dup2(file_, 1);
         } else {
             close(1);
         }
@@ -129,6 +146,7 @@ Process::~Process()
     }
     close_fd(out_fd_);
     close_fd(err_fd_);
+    close_fd(file_);
 }
 
 void Process::type(std::string_view bytes)
@@ -234,6 +252,13 @@ Outcome Process::finish()
     while (std::chrono::steady_clock::now() < deadline && pump(std::chrono::milliseconds{100})) {
     }
 
+    if (file_ >= 0) {
+        char buffer[65536];
+        ssize_t n = 0;
+        for (off_t at = 0; (n = pread(file_, buffer, sizeof buffer, at)) > 0; at += n) {
+            out_.append(buffer, static_cast<size_t>(n));
+        }
+    }
     Outcome outcome{out_, err_, -1};
     int status = 0;
     if (out_fd_ >= 0 || err_fd_ >= 0) {

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,15 @@ struct Outcome {
 };
 
 enum class Input { pipe, closed };
-enum class Output { pipe, full, closed };
+// Where standard output goes: a pipe we read, /dev/full, nowhere (closed), or a file that may
+// grow to `Launch::room` bytes and no further, like a disk that fills up.
+enum class Output { pipe, full, closed, limited };
 
 struct Launch {
     std::vector<std::string> args{};
     Input in = Input::pipe;
     Output out = Output::pipe;
+    std::size_t room = 0;
     // On a pseudo-terminal the child's three standard streams are the terminal, and everything
     // it writes, with the terminal's echo of what was typed, ends up in `Outcome::out` ("the
     // screen").
@@ -62,6 +66,7 @@ private:
     int in_ = -1;  // our end of the child's standard input, or the terminal's master side
     int out_fd_ = -1;
     int err_fd_ = -1;
+    int file_ = -1;  // the file behind Output::limited
     bool terminal_ = false;
     std::string pending_;
     std::string out_;

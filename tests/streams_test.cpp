@@ -60,6 +60,18 @@ TEST_P(EveryProgram, ReportsAClosedOutput)
     EXPECT_EQ(outcome.status, 1);
 }
 
+// The last line is where a missing flush would lose an error: the output so far fits, the last
+// byte does not.
+TEST_P(EveryProgram, ReportsADiskThatFillsUpAtTheLastByte)
+{
+    const Usual& u = GetParam();
+    const harness::Outcome outcome =
+        harness::run(u.program, u.input, {.out = harness::Output::limited, .room = u.out.size() - 1});
+    EXPECT_EQ(outcome.out, u.out.substr(0, u.out.size() - 1));
+    EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": write error: File too large\n");
+    EXPECT_EQ(outcome.status, 1);
+}
+
 // A closed standard input reads as end of input: programs that read stop with their message,
 // the others do not notice.
 TEST_P(EveryProgram, TakesAClosedInputAsEndOfInput)
