@@ -62,17 +62,31 @@ harness::Outcome stopped(std::string out, const std::string& program, const std:
     return {std::move(out), program + ": " + why + "\n", 1};
 }
 
+// Both arithmetic programs print a heading, then prompt for and read two numbers; a failed read
+// ends the dialogue after its prompt.
+struct Dialogue {
+    std::string out;
+    std::optional<std::int64_t> first;
+    std::optional<std::int64_t> second;
+};
+
+Dialogue two_reads(std::string_view in, const std::string& heading, const std::string& prompt1,
+                   const std::string& prompt2)
+{
+    Dialogue dialogue{heading + prompt1, std::nullopt, std::nullopt};
+    std::size_t pos = 0;
+    dialogue.first = read_integer(in, pos);
+    if (dialogue.first) {
+        dialogue.out += prompt2;
+        dialogue.second = read_integer(in, pos);
+    }
+    return dialogue;
+}
+
 harness::Outcome sum_model(std::string_view in)
 {
-    std::string out = programs::sum_heading + "Int1: ";
-    std::size_t pos = 0;
-    const auto first = read_integer(in, pos);
-    if (!first) {
-        return stopped(out, "sum_two_integers", not_a_number);
-    }
-    out += "Int2: ";
-    const auto second = read_integer(in, pos);
-    if (!second) {
+    auto [out, first, second] = two_reads(in, programs::sum_heading, "Int1: ", "Int2: ");
+    if (!first || !second) {
         return stopped(out, "sum_two_integers", not_a_number);
     }
     out += std::to_string(*first) + " + " + std::to_string(*second) + " = " + std::to_string(*first + *second) + "\n";
@@ -83,15 +97,8 @@ harness::Outcome sum_model(std::string_view in)
 // satisfies the definition of truncating division.
 harness::Outcome quotient_model(std::string_view in, const harness::Outcome& actual)
 {
-    std::string out = programs::quotient_heading + "Enter dividend: ";
-    std::size_t pos = 0;
-    const auto dividend = read_integer(in, pos);
-    if (!dividend) {
-        return stopped(out, "quotient_remainder", not_a_number);
-    }
-    out += "Enter divisor: ";
-    const auto divisor = read_integer(in, pos);
-    if (!divisor) {
+    auto [out, dividend, divisor] = two_reads(in, programs::quotient_heading, "Enter dividend: ", "Enter divisor: ");
+    if (!dividend || !divisor) {
         return stopped(out, "quotient_remainder", not_a_number);
     }
     if (*divisor == 0) {
