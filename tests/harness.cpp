@@ -100,7 +100,7 @@ Process::Process(const std::string& program, const Launch& how) : terminal_(how.
     if (pid_ == 0) {
         // Only async-signal-safe calls from here to exec. The child starts with the signal
         // dispositions a shell gives it, not the ones this test process set.
-        signal(SIGPIPE, SIG_DFL);
+        static_cast<void>(signal(SIGPIPE, SIG_DFL));
         dup2(err[1], 2);
         if (how.out == Output::pipe) {
             dup2(out[1], 1);
@@ -109,7 +109,7 @@ Process::Process(const std::string& program, const Launch& how) : terminal_(how.
             dup2(full, 1);
         } else if (how.out == Output::limited) {
             // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
-            signal(SIGXFSZ, SIG_IGN);
+            static_cast<void>(signal(SIGXFSZ, SIG_IGN));
             setrlimit(RLIMIT_FSIZE, &room);
             dup2(file_, 1);
         } else {
