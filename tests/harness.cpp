@@ -128,6 +128,8 @@ Process::Process(const std::string& program, const Launch& how) : terminal_(how.
     close(out[1]);
     close(err[1]);
     in_ = in[1];
+    // Never block on a full input pipe while the child waits for us to read its output.
+    fcntl(in_, F_SETFL, O_NONBLOCK);
     out_fd_ = out[0];
     err_fd_ = err[0];
     if (how.in == Input::closed) {
