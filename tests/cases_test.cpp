@@ -4,7 +4,9 @@
 #include "programs.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -19,6 +21,9 @@ struct Case {
     std::string input;
     std::string out;
     std::string err;  // empty: the run must succeed
+
+    // gtest prints every parameter as it registers the tests: the name says enough.
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string sum_line(const std::string& equation)
@@ -37,20 +42,21 @@ std::string ascii_line(const std::string& byte, const std::string& code)
     return "Enter a character: ASCII Value of " + byte + " is " + code;
 }
 
+// A good run prints its output and nothing else; a failed one adds its one line of error.
+harness::Outcome expected(const Case& c)
+{
+    if (c.err.empty()) {
+        return {c.out, "", 0};
+    }
+    return {c.out, programs::name_of(c.program) + c.err, 1};
+}
+
 class Runs : public testing::TestWithParam<Case> {};
 
 TEST_P(Runs, PrintExactlyTheExpectedBytes)
 {
     const Case& c = GetParam();
-    const harness::Outcome outcome = harness::run(c.program, c.input);
-    EXPECT_EQ(outcome.out, c.out);
-    if (c.err.empty()) {
-        EXPECT_EQ(outcome.err, "");
-        EXPECT_EQ(outcome.status, 0);
-    } else {
-        EXPECT_EQ(outcome.err, programs::name_of(c.program) + c.err);
-        EXPECT_EQ(outcome.status, 1);
-    }
+    EXPECT_EQ(harness::run(c.program, c.input), expected(c));
 }
 
 std::string case_name(const testing::TestParamInfo<Case>& info)
@@ -144,11 +150,6 @@ const Case bad_input[] = {
 };
 INSTANTIATE_TEST_SUITE_P(BadInput, Runs, testing::ValuesIn(bad_input), case_name);
 
-}  // namespace
-
-#ifdef PROVA_VALGRIND
-namespace {
-
 // The same failures under memcheck: no read of uninitialised memory, no invalid access, no leak
 // on any way out (the buffers the library keeps for its standard streams are reachable, not
 // lost). Valgrind is quiet (-q) unless it finds something, so the outcome is unchanged.
@@ -157,15 +158,15 @@ INSTANTIATE_TEST_SUITE_P(BadInput, UnderMemcheck, testing::ValuesIn(bad_input), 
 
 TEST_P(UnderMemcheck, StopsCleanly)
 {
+    if (std::string_view(PROVA_MEMCHECK_SKIP) != "") {
+        GTEST_SKIP() << PROVA_MEMCHECK_SKIP;
+    }
     const Case& c = GetParam();
     const harness::Outcome outcome =
         harness::run(PROVA_VALGRIND, c.input,
                      {.args = {"-q", "--error-exitcode=99", "--leak-check=full",
                                "--errors-for-leak-kinds=definite,indirect,possible", c.program}});
-    EXPECT_EQ(outcome.out, c.out);
-    EXPECT_EQ(outcome.err, programs::name_of(c.program) + c.err);
-    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome, expected(c));
 }
 
 }  // namespace
-#endif

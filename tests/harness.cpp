@@ -3,29 +3,38 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <ostream>
 #include <stdexcept>
+#include <utility>
 
 namespace harness {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void fail(const std::string& what)
 {
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-// A child that exits without reading its input must not kill the test with SIGPIPE, and the
-// test runner may start us with a standard stream closed, which would let pipe() hand out
-// fd 0, 1 or 2 and confuse the redirections below.
+// A child that exits without reading its input must not kill the test with SIGPIPE. A parent
+// that ignores SIGCHLD would have the kernel reap our children before we can read their status.
+// And the test runner may start us with a standard stream closed, which would let pipe() hand
+// out fd 0, 1 or 2 and confuse the redirections below.
 const bool prepared = [] {
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
+    static_cast<void>(std::signal(SIGCHLD, SIG_DFL));
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) == -1) {
             static_cast<void>(open("/dev/null", O_RDWR));  // takes the lowest free fd
@@ -34,106 +43,275 @@ const bool prepared = [] {
     return true;
 }();
 
-void make_pipe(int (&fds)[2])
+Fd open_fd(const char* path, int flags)
 {
+    Fd fd(open(path, flags | O_CLOEXEC));
+    if (!fd) {
+        fail(path);
+    }
+    return fd;
+}
+
+struct Pipe {
+    Fd read;
+    Fd write;
+};
+
+Pipe make_pipe()
+{
+    int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         fail("pipe2");
     }
+    return {Fd(fds[0]), Fd(fds[1])};
 }
 
-void close_fd(int& fd)
+void set_nonblocking(const Fd& fd)
 {
-    if (fd >= 0) {
-        close(fd);
-        fd = -1;
+    if (fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) | O_NONBLOCK) != 0) {
+        fail("fcntl");
     }
+}
+
+// Milliseconds from now to `deadline`, rounded up, for poll().
+int left_until(Clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, 1000 * 60 * 60));
+}
+
+// Everything the child needs between vfork and exec, made ready before: the child shares our
+// memory until exec, so it may only read, and call nothing but the kernel.
+struct Plan {
+    char* const* argv;
+    int terminal;    // the terminal's side for all three streams, or -1
+    int streams[3];  // otherwise: what becomes fd 0, 1 and 2; -1 leaves that one closed
+    const Launch* how;
+    rlimit room;
+    rlimit space;
+};
+
+[[noreturn]] void start(const Plan& plan)
+{
+    if (plan.terminal >= 0) {
+        // A session of its own with the terminal as its controlling terminal, as a login has.
+        setsid();
+        ioctl(plan.terminal, TIOCSCTTY, 0);
+        for (int fd = 0; fd <= 2; ++fd) {
+            dup2(plan.terminal, fd);
+        }
+    } else {
+        for (int fd = 0; fd <= 2; ++fd) {
+            if (plan.streams[fd] < 0) {
+                close(fd);
+            } else {
+                dup2(plan.streams[fd], fd);
+            }
+        }
+    }
+    // Every signal at its default, and only then unblocked (the parent blocked them all so that
+    // none of its handlers can run in here).
+    struct sigaction usual {};
+    usual.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        static_cast<void>(sigaction(signal, &usual, nullptr));  // fails harmlessly where not allowed
+    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (const int signal : plan.how->ignored) {
+        static_cast<void>(sigaction(signal, &ignore, nullptr));
+    }
+    if (plan.how->out == Output::limited) {
+        // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+        static_cast<void>(sigaction(SIGXFSZ, &ignore, nullptr));
+        static_cast<void>(setrlimit(RLIMIT_FSIZE, &plan.room));
+    }
+    if (plan.how->address_space != 0) {
+        static_cast<void>(setrlimit(RLIMIT_AS, &plan.space));
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
+    // Whatever this process inherited (ctest's log, for one) is not the child's business.
+    static_cast<void>(close_range(3, ~0U, 0));
+    execv(plan.argv[0], plan.argv);
+    _exit(127);
 }
 
 }  // namespace
 
-Process::Process(const std::string& program, const Launch& how) : terminal_(how.terminal)
+Fd& Fd::operator=(Fd&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int Fd::release()
+{
+    return std::exchange(fd_, -1);
+}
+
+void Fd::close()
+{
+    if (fd_ >= 0) {
+        ::close(std::exchange(fd_, -1));
+    }
+}
+
+std::chrono::milliseconds default_patience()
+{
+    static const std::chrono::milliseconds patience = [] {
+        double scale = 1;
+        if (const char* text = std::getenv("PROVA_PATIENCE")) {
+            scale = std::max(std::strtod(text, nullptr), 1.0);
+        }
+        return std::chrono::milliseconds{static_cast<long long>(10000 * scale)};
+    }();
+    return patience;
+}
+
+std::string escaped(std::string_view bytes, std::size_t limit)
+{
+    std::string text;
+    const auto add = [&text](std::string_view part) {
+        for (const char c : part) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '\n') {
+                text += "\\n";
+            } else if (c == '\r') {
+                text += "\\r";
+            } else if (c == '\t') {
+                text += "\\t";
+            } else if (c == '\\' || c == '"') {
+                text += {'\\', c};
+            } else if (byte >= 0x20 && byte < 0x7f) {
+                text += c;
+            } else {
+                constexpr char hex[] = "0123456789abcdef";
+                text += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+            }
+        }
+    };
+    if (bytes.size() <= limit) {
+        add(bytes);
+    } else {
+        add(bytes.substr(0, limit / 2));
+        text += "\" ... " + std::to_string(bytes.size() - limit) + " bytes ... \"";
+        add(bytes.substr(bytes.size() - limit / 2));
+    }
+    return text;
+}
+
+void PrintTo(const Outcome& outcome, std::ostream* os)
+{
+    constexpr std::size_t shown = 400;
+    *os << "{status " << outcome.status;
+    if (outcome.timed_out()) {
+        *os << ", TIMED OUT: " << outcome.timeout;
+    }
+    *os << ", stdout (" << outcome.out.size() << " bytes) \"" << escaped(outcome.out, shown) << "\", stderr ("
+        << outcome.err.size() << " bytes) \"" << escaped(outcome.err, shown) << "\"}";
+}
+
+Process::Process(std::string program, const Launch& how)
+    : program_(std::move(program)), patience_(how.patience), terminal_(how.terminal)
 {
     static_cast<void>(prepared);
 
-    std::vector<std::string> words{program};
+    std::vector<std::string> words{program_};
     words.insert(words.end(), how.args.begin(), how.args.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     std::ranges::transform(words, std::back_inserter(argv), [](std::string& word) { return word.data(); });
     argv.push_back(nullptr);
 
+    // The child's ends of its streams: what fork gives it, dup2 puts in place, and exec keeps.
+    Fd child_in;
+    Fd child_out;
+    Fd child_err;
+    Fd terminal;
     if (terminal_) {
         int master = -1;
-        pid_ = forkpty(&master, nullptr, nullptr, nullptr);
-        if (pid_ < 0) {
-            fail("forkpty");
+        int slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+            fail("openpty");
         }
-        if (pid_ == 0) {
-            execv(argv[0], argv.data());
-            _exit(127);
+        out_fd_ = Fd(master);
+        terminal = Fd(slave);
+        for (const Fd* fd : {&out_fd_, &terminal}) {
+            if (fcntl(fd->get(), F_SETFD, FD_CLOEXEC) != 0) {
+                fail("fcntl");
+            }
         }
-        in_ = master;
-        out_fd_ = master;
-        return;
-    }
-
-    int in[2];
-    int out[2];
-    int err[2];
-    make_pipe(in);
-    make_pipe(out);
-    make_pipe(err);
-    if (how.out == Output::limited) {
-        char path[] = "/tmp/prova-test-XXXXXX";
-        file_ = mkostemp(path, O_CLOEXEC);
-        if (file_ < 0) {
-            fail("mkostemp");
+        in_ = Fd(fcntl(master, F_DUPFD_CLOEXEC, 3));
+        if (!in_) {
+            fail("fcntl");
         }
-        unlink(path);
-    }
-    const rlimit room{how.room, how.room};
-
-    pid_ = fork();
-    if (pid_ < 0) {
-        fail("fork");
-    }
-    if (pid_ == 0) {
-        // Only async-signal-safe calls from here to exec. The child starts with the signal
-        // dispositions a shell gives it, not the ones this test process set.
-        static_cast<void>(signal(SIGPIPE, SIG_DFL));
-        dup2(err[1], 2);
+    } else {
+        Pipe in = make_pipe();
+        Pipe out = make_pipe();
+        Pipe err = make_pipe();
+        child_in = std::move(in.read);
+        in_ = std::move(in.write);
+        out_fd_ = std::move(out.read);
+        err_fd_ = std::move(err.read);
+        child_err = std::move(err.write);
         if (how.out == Output::pipe) {
-            dup2(out[1], 1);
+            child_out = std::move(out.write);
         } else if (how.out == Output::full) {
-            const int full = open("/dev/full", O_WRONLY);
-            dup2(full, 1);
+            child_out = open_fd("/dev/full", O_WRONLY);
         } else if (how.out == Output::limited) {
-            // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
-            static_cast<void>(signal(SIGXFSZ, SIG_IGN));
-            setrlimit(RLIMIT_FSIZE, &room);
-            dup2(file_, 1);
-        } else {
-            close(1);
+            char path[] = "/tmp/prova-test-XXXXXX";
+            file_ = Fd(mkostemp(path, O_CLOEXEC));
+            if (!file_) {
+                fail("mkostemp");
+            }
+            unlink(path);
+            child_out = Fd(fcntl(file_.get(), F_DUPFD_CLOEXEC, 3));
         }
-        if (how.in == Input::pipe) {
-            dup2(in[0], 0);
-        } else {
-            close(0);
+        if (how.in == Input::closed) {
+            child_in.close();
         }
-        execv(argv[0], argv.data());
-        _exit(127);
     }
 
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    in_ = in[1];
-    // Never block on a full input pipe while the child waits for us to read its output.
-    fcntl(in_, F_SETFL, O_NONBLOCK);
-    out_fd_ = out[0];
-    err_fd_ = err[0];
+    const Plan plan{argv.data(), terminal.get(),       {child_in.get(), child_out.get(), child_err.get()},
+                    &how,        {how.room, how.room}, {how.address_space, how.address_space}};
+    // vfork: the test process is not copied for a child that execs at once, which makes the
+    // thousands of runs of the random-input tests a third faster than with fork.
+    sigset_t all;
+    sigset_t mask;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &mask);
+    const pid_t pid = vfork();
+    if (pid == 0) {
+        start(plan);
+    }
+    const int vfork_error = errno;
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    if (pid < 0) {
+        errno = vfork_error;
+        fail("vfork");
+    }
+    pid_ = pid;
+
+    pidfd_ = Fd(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
+    if (!pidfd_) {
+        const int error = errno;
+        kill_and_reap(Clock::now());
+        errno = error;
+        fail("pidfd_open");
+    }
+    // Never block on input the child does not take while it waits for us to read its output.
+    set_nonblocking(in_);
+    set_nonblocking(out_fd_);
+    if (err_fd_) {
+        set_nonblocking(err_fd_);
+    }
     if (how.in == Input::closed) {
-        close_input();
+        in_.close();
     }
 }
 
@@ -143,134 +321,181 @@ Process::~Process()
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    if (in_ != out_fd_) {
-        close_fd(in_);
-    }
-    close_fd(out_fd_);
-    close_fd(err_fd_);
-    close_fd(file_);
 }
 
 void Process::type(std::string_view bytes)
 {
-    pending_.append(bytes);
-    pump(std::chrono::milliseconds{0});
+    typed_.append(bytes);
+    if (in_) {
+        pending_.append(bytes);
+    }
+    step(Clock::now());
 }
 
-void Process::close_input()
+void Process::take(Fd& fd, std::string& into)
 {
-    pending_.clear();
-    if (!terminal_) {
-        close_fd(in_);
+    char buffer[65536];
+    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+    if (n > 0) {
+        into.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // End of output; on a terminal, EIO once the child's side is closed.
+        fd.close();
     }
 }
 
-bool Process::pump(std::chrono::milliseconds timeout)
+void Process::step(Deadline deadline)
 {
-    std::vector<pollfd> fds;
-    const bool writing = in_ >= 0 && !pending_.empty() && !terminal_;
-    if (writing) {
-        fds.push_back({in_, POLLOUT, 0});
-    }
-    if (out_fd_ >= 0) {
-        fds.push_back({out_fd_, POLLIN, 0});
-    }
-    if (err_fd_ >= 0) {
-        fds.push_back({err_fd_, POLLIN, 0});
-    }
-    if (terminal_ && !pending_.empty()) {
-        // The master side is both input and output; a terminal takes small writes at once.
-        const ssize_t n = write(in_, pending_.data(), pending_.size());
-        if (n > 0) {
-            pending_.erase(0, static_cast<size_t>(n));
+    pollfd fds[4];
+    nfds_t count = 0;
+    const auto watch = [&](const Fd& fd, short events) {
+        if (fd) {
+            fds[count++] = {fd.get(), events, 0};
         }
+    };
+    const bool writing = in_ && !pending_.empty();
+    if (writing) {
+        watch(in_, POLLOUT);
     }
-    if (out_fd_ < 0 && err_fd_ < 0) {
-        return false;
+    watch(out_fd_, POLLIN);
+    watch(err_fd_, POLLIN);
+    watch(pidfd_, POLLIN);
+    if (count == 0) {
+        return;
     }
-    if (poll(fds.data(), fds.size(), static_cast<int>(timeout.count())) < 0) {
+    if (poll(fds, count, left_until(deadline)) < 0) {
         if (errno == EINTR) {
-            return true;
+            return;
         }
         fail("poll");
     }
-    for (const pollfd& p : fds) {
+    for (nfds_t i = 0; i < count; ++i) {
+        const pollfd& p = fds[i];
         if (p.revents == 0) {
             continue;
         }
-        if (p.fd == in_ && writing) {
-            const ssize_t n = write(in_, pending_.data(), pending_.size());
+        if (writing && p.fd == in_.get()) {
+            const ssize_t n = write(in_.get(), pending_.data(), pending_.size());
             if (n > 0) {
-                pending_.erase(0, static_cast<size_t>(n));
-            } else if (n < 0 && errno == EPIPE) {
-                // The child stopped reading; what it did not take is simply not delivered.
-                close_input();
+                pending_.erase(0, static_cast<std::size_t>(n));
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                // The child stopped reading (EPIPE; EIO on a terminal): what it did not take
+                // is simply not delivered.
+                pending_.clear();
+                in_.close();
             }
-            continue;
-        }
-        char buffer[65536];
-        const ssize_t n = read(p.fd, buffer, sizeof buffer);
-        if (n > 0) {
-            (p.fd == out_fd_ ? out_ : err_).append(buffer, static_cast<size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            // End of output; on a terminal, EIO once the child has closed its side.
-            if (p.fd == out_fd_) {
-                if (in_ == out_fd_) {
-                    in_ = -1;
-                }
-                close_fd(out_fd_);
-            } else {
-                close_fd(err_fd_);
+            if (closing_ && pending_.empty()) {
+                in_.close();
+            }
+        } else if (p.fd == out_fd_.get()) {
+            take(out_fd_, out_);
+        } else if (p.fd == err_fd_.get()) {
+            take(err_fd_, err_);
+        } else if (p.fd == pidfd_.get()) {
+            int wait_status = 0;
+            const pid_t waited = waitpid(pid_, &wait_status, WNOHANG);
+            if (waited == pid_) {
+                reaped(wait_status, deadline);
+            } else if (waited < 0 && errno != EINTR) {
+                reaped(-1, deadline);  // gone without a status (SIGCHLD ignored after all)
             }
         }
+    }
+}
+
+void Process::reaped(int wait_status, Deadline deadline)
+{
+    pid_ = -1;
+    if (wait_status == -1) {
+        status_ = -1;
+    } else {
+        status_ = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    }
+    pidfd_.close();
+    pending_.clear();
+    in_.close();
+    if (terminal_) {
+        return;  // the screen ends with EIO once the kernel has passed on the last bytes
+    }
+    // What the child wrote is in the pipes already. Read it to the end, but do not wait for an
+    // end that a process the child left behind may hold off.
+    while ((out_fd_ || err_fd_) && Clock::now() < deadline) {
+        pollfd fds[2];
+        nfds_t count = 0;
+        for (const Fd* fd : {&out_fd_, &err_fd_}) {
+            if (*fd) {
+                fds[count++] = {fd->get(), POLLIN, 0};
+            }
+        }
+        if (poll(fds, count, 0) <= 0) {
+            break;
+        }
+        for (nfds_t i = 0; i < count; ++i) {
+            if (fds[i].revents != 0) {
+                Fd& fd = fds[i].fd == out_fd_.get() ? out_fd_ : err_fd_;
+                take(fd, &fd == &out_fd_ ? out_ : err_);
+            }
+        }
+    }
+    out_fd_.close();
+    err_fd_.close();
+}
+
+void Process::kill_and_reap(Deadline deadline)
+{
+    kill(pid_, SIGKILL);
+    int wait_status = 0;
+    reaped(waitpid(pid_, &wait_status, 0) == pid_ ? wait_status : -1, deadline);
+}
+
+bool Process::await(std::string_view text)
+{
+    const Deadline deadline = Clock::now() + patience_;
+    while (!out_.ends_with(text)) {
+        if (settled() || Clock::now() >= deadline) {
+            return false;
+        }
+        step(deadline);
     }
     return true;
 }
 
-bool Process::await(std::string_view text, std::chrono::milliseconds timeout)
+std::string Process::describe() const
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!out_.ends_with(text)) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !pump(left)) {
-            return out_.ends_with(text);
-        }
-    }
-    return true;
+    return program_ + " given \"" + escaped(typed_, 200) + "\", waiting up to " + std::to_string(patience_.count()) +
+           " ms; output so far \"" + escaped(out_, 400) + "\", standard error \"" + escaped(err_, 400) + "\"";
 }
 
 Outcome Process::finish()
 {
     if (!terminal_) {
-        // Deliver what was typed, then end of input.
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        while (!pending_.empty() && in_ >= 0 && std::chrono::steady_clock::now() < deadline) {
-            pump(std::chrono::milliseconds{100});
+        closing_ = true;
+        if (pending_.empty()) {
+            in_.close();
         }
-        close_input();
     }
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < deadline && pump(std::chrono::milliseconds{100})) {
+    const Deadline deadline = Clock::now() + patience_;
+    std::string timeout;
+    while (!settled()) {
+        if (Clock::now() >= deadline) {
+            if (pid_ > 0) {
+                timeout = program_ + " given \"" + escaped(typed_, 200) + "\" was still running after " +
+                          std::to_string(patience_.count()) + " ms and was killed";
+                kill_and_reap(Clock::now() + std::chrono::milliseconds{100});
+            }
+            break;
+        }
+        step(deadline);
     }
 
-    if (file_ >= 0) {
+    if (file_) {
         char buffer[65536];
         ssize_t n = 0;
-        for (off_t at = 0; (n = pread(file_, buffer, sizeof buffer, at)) > 0; at += n) {
-            out_.append(buffer, static_cast<size_t>(n));
+        for (off_t at = 0; (n = pread(file_.get(), buffer, sizeof buffer, at)) > 0; at += n) {
+            out_.append(buffer, static_cast<std::size_t>(n));
         }
     }
-    Outcome outcome{out_, err_, -1};
-    int status = 0;
-    if (out_fd_ >= 0 || err_fd_ >= 0) {
-        kill(pid_, SIGKILL);  // hung: the status then says it was killed
-    }
-    if (waitpid(pid_, &status, 0) == pid_) {
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    pid_ = -1;
-    return outcome;
+    return {out_, err_, status_, timeout};
 }
 
 Outcome run(const std::string& program, std::string_view input, const Launch& how)

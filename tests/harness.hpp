@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <chrono>
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,24 @@ struct Outcome {
     std::string out;
     std::string err;
     int status = -1;
+    // Set when the child ran past its patience and the harness killed it: which program, on
+    // what input, after how long. Expected outcomes leave it empty, so a time-out never
+    // compares equal to one.
+    std::string timeout{};
+
+    bool timed_out() const { return !timeout.empty(); }
+    bool operator==(const Outcome&) const = default;
 };
+
+// How gtest shows an outcome in a failed check: escaped, and trimmed when long.
+void PrintTo(const Outcome& outcome, std::ostream* os);
+
+// `bytes` as the text of a C string literal; past `limit` bytes the middle is left out.
+std::string escaped(std::string_view bytes, std::size_t limit = std::string_view::npos);
+
+// How long any one wait on a child may take before the harness kills it: 10 s, times the
+// number in PROVA_PATIENCE when that is set (for valgrind or a slow machine).
+std::chrono::milliseconds default_patience();
 
 enum class Input { pipe, closed };
 // Where standard output goes: a pipe we read, /dev/full, nowhere (closed), or a file that may
@@ -32,43 +50,86 @@ struct Launch {
     // it writes, with the terminal's echo of what was typed, ends up in `Outcome::out` ("the
     // screen").
     bool terminal = false;
+    // The child's address-space limit in bytes (RLIMIT_AS); 0 leaves it unlimited.
+    std::size_t address_space = 0;
+    // Signals the child starts with ignored, as some parents start their children. Otherwise
+    // every signal starts at its default and none is blocked, as from a shell.
+    std::vector<int> ignored{};
+    std::chrono::milliseconds patience = default_patience();
 };
 
-// How long any wait on a child may take before the test gives up on it and kills it.
-inline constexpr std::chrono::milliseconds patience{10000};
+// A descriptor with one owner, closed when the owner goes.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { close(); }
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release();
+    void close();
+
+private:
+    int fd_ = -1;
+};
 
 class Process {
 public:
-    explicit Process(const std::string& program, const Launch& how = {});
+    explicit Process(std::string program, const Launch& how = {});
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     ~Process();
 
-    // Sends bytes to the child's standard input (on a terminal: types them).
+    // Queues bytes for the child's standard input (on a terminal: types them) and sends what
+    // the child takes at once; the rest goes out while the harness waits. Never blocks.
     void type(std::string_view bytes);
 
-    // Waits until standard output ends with `text`; false if the child ended or time ran out first.
-    bool await(std::string_view text, std::chrono::milliseconds timeout = patience);
+    // Waits until standard output ends with `text`; false if the child ended or patience ran out
+    // first.
+    bool await(std::string_view text);
 
     // Standard output (or the screen) seen so far.
     const std::string& output() const { return out_; }
 
-    // Closes standard input, collects the rest of both outputs and reaps the child.
+    // The program, its input and its output so far, for a failure message.
+    std::string describe() const;
+
+    // Ends standard input once what was typed is delivered (not on a terminal, where only a
+    // typed Ctrl-D ends it), collects the rest of both outputs and reaps the child. Past
+    // patience the child is killed and the outcome says so.
     Outcome finish();
 
 private:
-    // One round of moving bytes: writes pending input, reads what is ready. False once the
-    // outputs have both ended.
-    bool pump(std::chrono::milliseconds timeout);
-    void close_input();
+    using Deadline = std::chrono::steady_clock::time_point;
 
-    pid_t pid_ = -1;
-    int in_ = -1;  // our end of the child's standard input, or the terminal's master side
-    int out_fd_ = -1;
-    int err_fd_ = -1;
-    int file_ = -1;  // the file behind Output::limited
+    // One round of waiting, until `deadline` at the latest: offers pending input, reads what
+    // is ready, and reaps the child when its pidfd says it has ended.
+    void step(Deadline deadline);
+    void reaped(int wait_status, Deadline deadline);
+    void kill_and_reap(Deadline deadline);
+    // The child has ended and each of its outputs has ended or been read to the last byte.
+    bool settled() const { return pid_ < 0 && !out_fd_ && !err_fd_; }
+    // Reads from `fd` into `into`; closes it at its end.
+    static void take(Fd& fd, std::string& into);
+
+    std::string program_;
+    std::chrono::milliseconds patience_;
     bool terminal_ = false;
+    pid_t pid_ = -1;  // -1 once reaped
+    int status_ = -1;
+    Fd pidfd_;
+    Fd in_;  // our end of the child's standard input, or a copy of the terminal's master side
+    Fd out_fd_;
+    Fd err_fd_;
+    Fd file_;  // the file behind Output::limited
+    bool closing_ = false;
     std::string pending_;
+    std::string typed_;
     std::string out_;
     std::string err_;
 };

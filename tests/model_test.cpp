@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -208,21 +209,6 @@ std::string make_input(std::mt19937_64& random)
     return input;
 }
 
-std::string escaped(std::string_view bytes)
-{
-    std::string text;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && c != '\\') {
-            text += c;
-        } else {
-            constexpr char hex[] = "0123456789abcdef";
-            text += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
-        }
-    }
-    return text;
-}
-
 std::uint64_t seed()
 {
     if (const char* fixed = std::getenv("PROVA_SEED")) {
@@ -235,6 +221,9 @@ struct Subject {
     std::string name;
     std::string program;
     harness::Outcome (*model)(std::string_view input, const harness::Outcome& actual);
+
+    // gtest prints every parameter as it registers the tests: the name says enough.
+    friend void PrintTo(const Subject& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string subject_name(const testing::TestParamInfo<Subject>& info)
@@ -273,9 +262,7 @@ TEST_P(RandomInput, MatchesTheModel)
     for (const std::string& input : inputs) {
         const harness::Outcome actual = harness::run(s.program, input);
         const harness::Outcome expected = s.model(input, actual);
-        ASSERT_EQ(actual.out, expected.out) << "input: \"" << escaped(input) << "\"";
-        ASSERT_EQ(actual.err, expected.err) << "input: \"" << escaped(input) << "\"";
-        ASSERT_EQ(actual.status, expected.status) << "input: \"" << escaped(input) << "\"";
+        ASSERT_EQ(actual, expected) << "input: \"" << harness::escaped(input) << "\"";
     }
 }
 

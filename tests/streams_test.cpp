@@ -4,6 +4,7 @@
 #include "programs.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,9 @@ struct Usual {
     std::string program;
     std::string input;
     std::string out;
+
+    // gtest prints every parameter as it registers the tests: the name says enough.
+    friend void PrintTo(const Usual& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string usual_name(const testing::TestParamInfo<Usual>& info)
@@ -38,26 +42,21 @@ INSTANTIATE_TEST_SUITE_P(Usual, EveryProgram, testing::ValuesIn(usual), usual_na
 TEST_P(EveryProgram, IgnoresArguments)
 {
     const Usual& u = GetParam();
-    const harness::Outcome outcome = harness::run(u.program, u.input, {.args = {"--help", "-x", "17"}});
-    EXPECT_EQ(outcome.out, u.out);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(harness::run(u.program, u.input, {.args = {"--help", "-x", "17"}}), (harness::Outcome{u.out, "", 0}));
 }
 
 TEST_P(EveryProgram, ReportsAFullDevice)
 {
     const Usual& u = GetParam();
-    const harness::Outcome outcome = harness::run(u.program, u.input, {.out = harness::Output::full});
-    EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": write error: No space left on device\n");
-    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(harness::run(u.program, u.input, {.out = harness::Output::full}),
+              (harness::Outcome{"", programs::name_of(u.program) + ": write error: No space left on device\n", 1}));
 }
 
 TEST_P(EveryProgram, ReportsAClosedOutput)
 {
     const Usual& u = GetParam();
-    const harness::Outcome outcome = harness::run(u.program, u.input, {.out = harness::Output::closed});
-    EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": write error: Bad file descriptor\n");
-    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(harness::run(u.program, u.input, {.out = harness::Output::closed}),
+              (harness::Outcome{"", programs::name_of(u.program) + ": write error: Bad file descriptor\n", 1}));
 }
 
 // The last line is where a missing flush would lose an error: the output so far fits, the last
@@ -65,11 +64,9 @@ TEST_P(EveryProgram, ReportsAClosedOutput)
 TEST_P(EveryProgram, ReportsADiskThatFillsUpAtTheLastByte)
 {
     const Usual& u = GetParam();
-    const harness::Outcome outcome =
-        harness::run(u.program, u.input, {.out = harness::Output::limited, .room = u.out.size() - 1});
-    EXPECT_EQ(outcome.out, u.out.substr(0, u.out.size() - 1));
-    EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": write error: File too large\n");
-    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(harness::run(u.program, u.input, {.out = harness::Output::limited, .room = u.out.size() - 1}),
+              (harness::Outcome{u.out.substr(0, u.out.size() - 1),
+                                programs::name_of(u.program) + ": write error: File too large\n", 1}));
 }
 
 // A closed standard input reads as end of input: programs that read stop with their message,
@@ -96,6 +93,9 @@ struct Dialogue {
     std::string program;
     std::vector<std::pair<std::string, std::string>> steps;  // output so far, then the answer
     std::string out;
+
+    // gtest prints every parameter as it registers the tests: the name says enough.
+    friend void PrintTo(const Dialogue& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string dialogue_name(const testing::TestParamInfo<Dialogue>& info)
@@ -125,12 +125,10 @@ TEST_P(Prompts, ArriveBeforeAnyInputIsGiven)
     std::string seen;
     for (const auto& [prompt, answer] : d.steps) {
         seen += prompt;
-        ASSERT_TRUE(process.await(seen)) << "waiting for " << prompt << ", saw: " << process.output();
+        ASSERT_TRUE(process.await(seen)) << "no prompt \"" << harness::escaped(prompt) << "\": " << process.describe();
         process.type(answer);
     }
-    const harness::Outcome outcome = process.finish();
-    EXPECT_EQ(outcome.out, d.out);
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(process.finish(), (harness::Outcome{d.out, "", 0}));
 }
 
 }  // namespace

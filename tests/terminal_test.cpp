@@ -5,6 +5,7 @@
 #include "programs.hpp"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ struct Session {
     std::vector<std::pair<std::string, std::string>> steps;  // the prompt to wait for, then what is typed
     std::string screen;
     int status = 0;
+
+    // gtest prints every parameter as it registers the tests: the name says enough.
+    friend void PrintTo(const Session& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string session_name(const testing::TestParamInfo<Session>& info)
@@ -60,12 +64,11 @@ TEST_P(OnATerminal, ShowsTheExpectedScreen)
     const Session& s = GetParam();
     harness::Process process(s.program, {.terminal = true});
     for (const auto& [prompt, typed] : s.steps) {
-        ASSERT_TRUE(process.await(prompt)) << "waiting for " << prompt << ", screen: " << process.output();
+        ASSERT_TRUE(process.await(prompt))
+            << "no prompt \"" << harness::escaped(prompt) << "\": " << process.describe();
         process.type(typed);
     }
-    const harness::Outcome outcome = process.finish();
-    EXPECT_EQ(outcome.out, s.screen);
-    EXPECT_EQ(outcome.status, s.status);
+    EXPECT_EQ(process.finish(), (harness::Outcome{s.screen, "", s.status}));
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+// The harness against children that misbehave on purpose: each run must come back within its
+// patience, without spinning, with an outcome that says what happened, and with the child
+// started as a shell would start it.
+#include "harness.hpp"
+#include "programs.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct Hostile {
+    std::string name;
+    std::string script;  // run by /bin/sh -c
+    std::string input;
+    harness::Launch how;
+    std::optional<std::string> out;  // nothing: not predictable, not checked
+    std::string err;
+    int status = 0;
+    bool timed_out = false;
+
+    // gtest prints every parameter as it registers the tests: the name says enough.
+    friend void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string hostile_name(const testing::TestParamInfo<Hostile>& info)
+{
+    return info.param.name;
+}
+
+// Nothing blocked and nothing ignored, as a shell starts a command.
+const std::string shell_signals = "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n";
+const std::string show_signals = "exec grep -E '^Sig(Blk|Ign)' /proc/self/status";
+// ls holds the directory it lists open, as fd 3: any descriptor the child inherited shows as 3
+// and pushes ls's own to 4.
+const std::string show_descriptors = "exec ls -1 /proc/self/fd";
+// Lines, not one long line: a terminal throws away what does not fit in a line, but it keeps
+// whole lines until it has no room, and then takes no more.
+const std::string a_lot = [] {
+    std::string lines;
+    for (int i = 0; i < 32768; ++i) {
+        lines += "abc\n";
+    }
+    return lines;
+}();
+
+const Hostile hostile[] = {
+    // Typed bytes wait in the poll loop once the terminal's buffer is full; the echo of what
+    // the terminal took is on the screen, so the screen is not checked.
+    {"TerminalThatIsNeverRead",
+     "exec sleep 30",
+     a_lot,
+     {.terminal = true, .patience = 500ms},
+     std::nullopt,
+     "",
+     137,
+     true},
+    {"OutputsClosedWithInputPending", "exec >&- 2>&-; exec sleep 0.5", a_lot, {.patience = 5s}, "", "", 0, false},
+    {"EverythingClosedAndRunningOn", "exec <&- >&- 2>&-; exec sleep 30", "abc", {.patience = 500ms}, "", "", 137, true},
+    {"SignalsOnAPipe", show_signals, "", {}, shell_signals, "", 0, false},
+    {"SignalsOnATerminal",
+     show_signals,
+     "",
+     {.terminal = true},
+     "SigBlk:\t0000000000000000\r\nSigIgn:\t0000000000000000\r\n",
+     "",
+     0,
+     false},
+    // What a case asks for stays: SIGXFSZ (bit 25) ignored, so a write past the limit fails.
+    {"SignalsWithAFileSizeLimit",
+     show_signals,
+     "",
+     {.out = harness::Output::limited, .room = 1000},
+     "SigBlk:\t0000000000000000\nSigIgn:\t0000000001000000\n",
+     "",
+     0,
+     false},
+    {"DescriptorsOnAPipe", show_descriptors, "", {}, "0\n1\n2\n3\n", "", 0, false},
+    {"DescriptorsOnATerminal", show_descriptors, "", {.terminal = true}, "0\r\n1\r\n2\r\n3\r\n", "", 0, false},
+    {"DescriptorsWithAFullDevice",
+     show_descriptors + " >&2",
+     "",
+     {.out = harness::Output::full},
+     "",
+     "0\n1\n2\n3\n",
+     0,
+     false},
+    {"DescriptorsWithAFileSizeLimit",
+     show_descriptors,
+     "",
+     {.out = harness::Output::limited, .room = 1000},
+     "0\n1\n2\n3\n",
+     "",
+     0,
+     false},
+};
+
+std::chrono::microseconds cpu_time()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto micros = [](const timeval& t) {
+        return std::chrono::seconds{t.tv_sec} + std::chrono::microseconds{t.tv_usec};
+    };
+    return micros(usage.ru_utime) + micros(usage.ru_stime);
+}
+
+std::size_t open_descriptors()
+{
+    std::size_t count = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (readdir(dir) != nullptr) {
+        ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
+// The test process as a runner may leave it: a descriptor that is not close-on-exec (ctest's
+// log, say) and a signal blocked. Neither may reach the child.
+class HostileChild : public testing::TestWithParam<Hostile> {
+protected:
+    void SetUp() override
+    {
+        sigset_t usr1;
+        sigemptyset(&usr1);
+        sigaddset(&usr1, SIGUSR1);
+        sigprocmask(SIG_BLOCK, &usr1, &mask_);
+        inherited_ = open("/dev/null", O_RDONLY);  // NOLINT(android-cloexec-open): inherited on purpose
+        descriptors_ = open_descriptors();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(open_descriptors(), descriptors_) << "the harness left a descriptor open";
+        close(inherited_);
+        sigprocmask(SIG_SETMASK, &mask_, nullptr);
+    }
+
+private:
+    sigset_t mask_{};
+    int inherited_ = -1;
+    std::size_t descriptors_ = 0;
+};
+INSTANTIATE_TEST_SUITE_P(Harness, HostileChild, testing::ValuesIn(hostile), hostile_name);
+
+TEST_P(HostileChild, ComesBackInTimeWithWhatHappened)
+{
+    const Hostile& h = GetParam();
+    harness::Launch how = h.how;
+    how.args = {"-c", h.script};
+
+    const auto cpu_before = cpu_time();
+    const auto started = Clock::now();
+    const harness::Outcome outcome = harness::run("/bin/sh", h.input, how);
+    const auto took = Clock::now() - started;
+    const auto cpu = cpu_time() - cpu_before;
+
+    if (h.out) {
+        EXPECT_EQ(outcome.out, *h.out);
+    }
+    EXPECT_EQ(outcome.err, h.err);
+    EXPECT_EQ(outcome.status, h.status);
+    EXPECT_EQ(outcome.timed_out(), h.timed_out) << outcome.timeout;
+    if (h.timed_out) {
+        EXPECT_EQ(outcome.timeout, "/bin/sh given \"" + harness::escaped(h.input, 200) + "\" was still running after " +
+                                       std::to_string(how.patience.count()) + " ms and was killed");
+    }
+    EXPECT_LT(took, how.patience + 500ms);
+    EXPECT_LT(cpu, 100ms) << "the harness spun while it waited";
+}
+
+// A runner may start the tests with SIGCHLD ignored; the kernel would then reap the children
+// before the harness could read their status. The test binary is started that way here and
+// runs one ordinary case.
+TEST(HarnessUnderARunner, ThatIgnoresSigchld)
+{
+    const harness::Outcome outcome =
+        harness::run("/proc/self/exe", "",
+                     {.args = {"--gtest_filter=Usual/EveryProgram.IgnoresArguments/HelloWords"}, .ignored = {SIGCHLD}});
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("[  PASSED  ] 1 test."), std::string::npos) << outcome.out;
+}
+
+}  // namespace
