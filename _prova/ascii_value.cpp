@@ -1,19 +1,31 @@
 // Reads one character and prints it with its numeric code.
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <new>
+#include <string>
+#include <string_view>
 
 int main()
-{
+try {
+    const std::string_view program = "ascii_value: ";
+
     // Nothing here uses C stdio, so the streams need not stay in step with it; on their own
-    // they read in large blocks, which matters when the input holds a lot of white space.
+    // they read in large blocks, and a read the system refuses sets badbit and leaves errno.
     std::ios_base::sync_with_stdio(false);
 
     // signed char keeps codes of bytes 0x80-0xFF negative on every platform.
     signed char c = 0;
     std::cout << "Enter a character: ";
     if (!(std::cin >> c)) {
-        std::cerr << "ascii_value: expected a character" << std::endl;
+        const int error = errno;
+        const std::string why =
+            std::cin.bad() ? std::string("read error: ") + std::strerror(error) : "end of input: expected a character";
+        // Input that ended on a terminal left the cursor behind the prompt.
+        const bool midLine = std::cin.eof() && isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
+        const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
+        std::cerr << message << std::flush;
         return 1;
     }
 
@@ -24,8 +36,15 @@ int main()
     // The line has no line end, so nothing has flushed it yet.
     std::cout.flush();
     if (!std::cout) {
-        std::cerr << "ascii_value: write error: " << std::strerror(errno) << std::endl;
+        const int error = errno;  // the failed write's: a failed stream makes no more calls
+        const std::string message = std::string(program) + "write error: " + std::strerror(error) + "\n";
+        std::cerr << message << std::flush;
         return 1;
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    // Written without allocating, and past the streams, which may be half built when memory ran out.
+    static constexpr char message[] = "ascii_value: out of memory\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    return 1;
 }

@@ -1,12 +1,14 @@
 // Prints a greeting that is kept as a list of words and written one word at a time.
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 int main()
-{
+try {
     const std::vector<std::string> msg{"Hello", "C++", "World", "from", "Tolbrane", "and the Brenlox!"};
 
     // Every word, the last one too, is followed by a blank.
@@ -16,8 +18,15 @@ int main()
     std::cout << std::endl;
 
     if (!std::cout) {
-        std::cerr << "hello_words: write error: " << std::strerror(errno) << std::endl;
+        const int error = errno;  // the failed write's: a failed stream makes no more calls
+        const std::string message = std::string("hello_words: write error: ") + std::strerror(error) + "\n";
+        std::cerr << message << std::flush;
         return 1;
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    // Written without allocating, and past the streams, which may be half built when memory ran out.
+    static constexpr char message[] = "hello_words: out of memory\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    return 1;
 }

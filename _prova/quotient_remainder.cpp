@@ -1,32 +1,54 @@
 // Reads a dividend and a divisor and prints the whole-number quotient and the remainder.
+#include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <iostream>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
 
 int main()
-{
+try {
+    const std::string_view program = "quotient_remainder: ";
+
     // Nothing here uses C stdio, so the streams need not stay in step with it; on their own
-    // they read in large blocks, which matters when the input holds a lot of white space.
+    // they read in large blocks, and a read the system refuses sets badbit and leaves errno.
     std::ios_base::sync_with_stdio(false);
 
     std::cout << "- Quotient & Remainder -" << std::endl;
 
-    // std::cin is tied to std::cout, so each prompt is flushed before the read that follows it.
-    int dividend = 0;
-    std::cout << "Enter dividend: ";
-    if (!(std::cin >> dividend)) {
-        std::cerr << "quotient_remainder: expected a whole number from -2147483648 to 2147483647" << std::endl;
-        return 1;
-    }
-
     int divisor = 0;
-    std::cout << "Enter divisor: ";
-    if (!(std::cin >> divisor)) {
-        std::cerr << "quotient_remainder: expected a whole number from -2147483648 to 2147483647" << std::endl;
-        return 1;
+    int dividend = 0;
+    for (const auto& [prompt, number] :
+         {std::pair{"Enter dividend: ", &dividend}, std::pair{"Enter divisor: ", &divisor}}) {
+        // std::cin is tied to std::cout, so the prompt is flushed before the read.
+        std::cout << prompt;
+        std::cin >> std::ws;
+        const bool ended = std::cin.eof();
+        if (!(std::cin >> *number)) {
+            const int error = errno;
+            std::string why;
+            if (std::cin.bad()) {
+                why = std::string("read error: ") + std::strerror(error);
+            } else if (ended) {
+                why = "end of input: expected a whole number";
+            } else if (*number == INT_MAX || *number == INT_MIN) {
+                why = "number out of range: allowed -2147483648 to 2147483647";
+            } else {
+                why = "expected a whole number";
+            }
+            // Input that ended on a terminal left the cursor behind the prompt.
+            const bool midLine = std::cin.eof() && isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
+            const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
+            std::cerr << message << std::flush;
+            return 1;
+        }
     }
     if (divisor == 0) {
-        std::cerr << "quotient_remainder: division by zero" << std::endl;
+        const std::string message = std::string(program) + "division by zero\n";
+        std::cerr << message << std::flush;
         return 1;
     }
 
@@ -39,8 +61,15 @@ int main()
     std::cout << "Remainder = " << remainder << std::endl;
 
     if (!std::cout) {
-        std::cerr << "quotient_remainder: write error: " << std::strerror(errno) << std::endl;
+        const int error = errno;  // the failed write's: a failed stream makes no more calls
+        const std::string message = std::string(program) + "write error: " + std::strerror(error) + "\n";
+        std::cerr << message << std::flush;
         return 1;
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    // Written without allocating, and past the streams, which may be half built when memory ran out.
+    static constexpr char message[] = "quotient_remainder: out of memory\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    return 1;
 }

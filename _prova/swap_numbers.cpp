@@ -1,11 +1,14 @@
 // Shows two ways to exchange the values of two variables: through a temporary, and by
 // addition and subtraction alone.
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <new>
+#include <string>
 
 int main()
-{
+try {
     int a = 5;
     int b = 10;
     int c = 5;
@@ -33,8 +36,15 @@ int main()
     std::cout << "a = " << c << ", b = " << d << std::endl;
 
     if (!std::cout) {
-        std::cerr << "swap_numbers: write error: " << std::strerror(errno) << std::endl;
+        const int error = errno;  // the failed write's: a failed stream makes no more calls
+        const std::string message = std::string("swap_numbers: write error: ") + std::strerror(error) + "\n";
+        std::cerr << message << std::flush;
         return 1;
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    // Written without allocating, and past the streams, which may be half built when memory ran out.
+    static constexpr char message[] = "swap_numbers: out of memory\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    return 1;
 }

@@ -11,7 +11,10 @@
 namespace {
 
 using namespace std::string_literals;
+using harness::Input;
+using programs::end_of_input;
 using programs::not_a_number;
+using programs::out_of_range;
 using programs::quotient_heading;
 using programs::sum_heading;
 
@@ -21,6 +24,7 @@ struct Case {
     std::string input;
     std::string out;
     std::string err;  // empty: the run must succeed
+    Input in = Input::pipe;
 
     // gtest prints every parameter as it registers the tests: the name says enough.
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -56,7 +60,7 @@ class Runs : public testing::TestWithParam<Case> {};
 TEST_P(Runs, PrintExactlyTheExpectedBytes)
 {
     const Case& c = GetParam();
-    EXPECT_EQ(harness::run(c.program, c.input), expected(c));
+    EXPECT_EQ(harness::run(c.program, c.input, {.in = c.in}), expected(c));
 }
 
 std::string case_name(const testing::TestParamInfo<Case>& info)
@@ -119,34 +123,53 @@ INSTANTIATE_TEST_SUITE_P(GoodInput, Runs, testing::ValuesIn(good_input), case_na
 // A read that fails stops the program at once: no further prompt, no result, one line on
 // standard error.
 const Case bad_input[] = {
-    {"SumNoInput", programs::sum_two_integers, "", sum_heading + "Int1: ", not_a_number},
-    {"SumOnlyWhiteSpace", programs::sum_two_integers, " \n\t\n", sum_heading + "Int1: ", not_a_number},
+    {"SumNoInput", programs::sum_two_integers, "", sum_heading + "Int1: ", end_of_input},
+    {"SumOnlyWhiteSpace", programs::sum_two_integers, " \n\t\n", sum_heading + "Int1: ", end_of_input},
     {"SumWord", programs::sum_two_integers, "abc\n4\n", sum_heading + "Int1: ", not_a_number},
     {"SumSignAlone", programs::sum_two_integers, "+ 4\n", sum_heading + "Int1: ", not_a_number},
+    {"SumSignAloneAtEnd", programs::sum_two_integers, " -", sum_heading + "Int1: ", not_a_number},
     {"SumDoubledSign", programs::sum_two_integers, "--4 4\n", sum_heading + "Int1: ", not_a_number},
-    {"SumAboveRangeRead", programs::sum_two_integers, "2147483648 1\n", sum_heading + "Int1: ", not_a_number},
-    {"SumBelowRangeRead", programs::sum_two_integers, "-2147483649 1\n", sum_heading + "Int1: ", not_a_number},
-    {"SumTwentyDigits", programs::sum_two_integers, "12345678901234567890 1\n", sum_heading + "Int1: ", not_a_number},
+    {"SumAboveRangeRead", programs::sum_two_integers, "2147483648 1\n", sum_heading + "Int1: ", out_of_range},
+    {"SumBelowRangeRead", programs::sum_two_integers, "-2147483649 1\n", sum_heading + "Int1: ", out_of_range},
+    {"SumTwentyDigitsAtEnd", programs::sum_two_integers, "12345678901234567890", sum_heading + "Int1: ", out_of_range},
     {"SumExponentIsNotRead", programs::sum_two_integers, "1e5\n", sum_heading + "Int1: Int2: ", not_a_number},
-    {"SumOneNumberOnly", programs::sum_two_integers, "5\n", sum_heading + "Int1: Int2: ", not_a_number},
+    {"SumOneNumberOnly", programs::sum_two_integers, "5\n", sum_heading + "Int1: Int2: ", end_of_input},
     {"SumSecondStartsWithLetters", programs::sum_two_integers, "12abc\n", sum_heading + "Int1: Int2: ", not_a_number},
-    {"SumSecondOutOfRange", programs::sum_two_integers, "1 -99999999999\n", sum_heading + "Int1: Int2: ", not_a_number},
+    {"SumSecondSignAloneAtEnd", programs::sum_two_integers, "12 +", sum_heading + "Int1: Int2: ", not_a_number},
+    {"SumSecondOutOfRange", programs::sum_two_integers, "1 -99999999999\n", sum_heading + "Int1: Int2: ", out_of_range},
+    {"SumInputADirectory", programs::sum_two_integers, "", sum_heading + "Int1: ", ": read error: Is a directory\n",
+     Input::directory},
+    {"SumInputClosed", programs::sum_two_integers, "", sum_heading + "Int1: ", ": read error: Bad file descriptor\n",
+     Input::closed},
 
-    {"QuotientNoInput", programs::quotient_remainder, "", quotient_heading + "Enter dividend: ", not_a_number},
+    {"QuotientNoInput", programs::quotient_remainder, "", quotient_heading + "Enter dividend: ", end_of_input},
     {"QuotientWord", programs::quotient_remainder, "x 5\n", quotient_heading + "Enter dividend: ", not_a_number},
     {"QuotientAboveRange", programs::quotient_remainder, "99999999999 1\n",
-     quotient_heading + "Enter dividend: ", not_a_number},
+     quotient_heading + "Enter dividend: ", out_of_range},
     {"QuotientOneNumberOnly", programs::quotient_remainder, "17\n",
-     quotient_heading + "Enter dividend: Enter divisor: ", not_a_number},
+     quotient_heading + "Enter dividend: Enter divisor: ", end_of_input},
     {"QuotientDivisorWord", programs::quotient_remainder, "17 five\n",
      quotient_heading + "Enter dividend: Enter divisor: ", not_a_number},
+    {"QuotientDivisorSignAlone", programs::quotient_remainder, "17\n-\n",
+     quotient_heading + "Enter dividend: Enter divisor: ", not_a_number},
+    {"QuotientDivisorBelowRange", programs::quotient_remainder, "17 -2147483649\n",
+     quotient_heading + "Enter dividend: Enter divisor: ", out_of_range},
     {"QuotientByZero", programs::quotient_remainder, "17\n0\n",
      quotient_heading + "Enter dividend: Enter divisor: ", ": division by zero\n"},
     {"QuotientZeroByZero", programs::quotient_remainder, "0 -0\n",
      quotient_heading + "Enter dividend: Enter divisor: ", ": division by zero\n"},
+    {"QuotientInputADirectory", programs::quotient_remainder, "",
+     quotient_heading + "Enter dividend: ", ": read error: Is a directory\n", Input::directory},
+    {"QuotientInputClosed", programs::quotient_remainder, "",
+     quotient_heading + "Enter dividend: ", ": read error: Bad file descriptor\n", Input::closed},
 
-    {"AsciiNoInput", programs::ascii_value, "", "Enter a character: ", ": expected a character\n"},
-    {"AsciiOnlyWhiteSpace", programs::ascii_value, "  \n\t\r\n\v\f", "Enter a character: ", ": expected a character\n"},
+    {"AsciiNoInput", programs::ascii_value, "", "Enter a character: ", ": end of input: expected a character\n"},
+    {"AsciiOnlyWhiteSpace", programs::ascii_value, "  \n\t\r\n\v\f",
+     "Enter a character: ", ": end of input: expected a character\n"},
+    {"AsciiInputADirectory", programs::ascii_value, "", "Enter a character: ", ": read error: Is a directory\n",
+     Input::directory},
+    {"AsciiInputClosed", programs::ascii_value, "", "Enter a character: ", ": read error: Bad file descriptor\n",
+     Input::closed},
 };
 INSTANTIATE_TEST_SUITE_P(BadInput, Runs, testing::ValuesIn(bad_input), case_name);
 
@@ -158,14 +181,15 @@ INSTANTIATE_TEST_SUITE_P(BadInput, UnderMemcheck, testing::ValuesIn(bad_input), 
 
 TEST_P(UnderMemcheck, StopsCleanly)
 {
-    if (std::string_view(PROVA_MEMCHECK_SKIP) != "") {
+    if (!std::string_view(PROVA_MEMCHECK_SKIP).empty()) {
         GTEST_SKIP() << PROVA_MEMCHECK_SKIP;
     }
     const Case& c = GetParam();
     const harness::Outcome outcome =
         harness::run(PROVA_VALGRIND, c.input,
                      {.args = {"-q", "--error-exitcode=99", "--leak-check=full",
-                               "--errors-for-leak-kinds=definite,indirect,possible", c.program}});
+                               "--errors-for-leak-kinds=definite,indirect,possible", c.program},
+                      .in = c.in});
     EXPECT_EQ(outcome, expected(c));
 }
 

@@ -77,7 +77,8 @@ void set_nonblocking(const Fd& fd)
 int left_until(Clock::time_point deadline)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<decltype(left)>(left, 0, 1000 * 60 * 60));
+    constexpr decltype(left) hour = std::chrono::milliseconds{std::chrono::hours{1}}.count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, hour));
 }
 
 // Everything the child needs between vfork and exec, made ready before: the child shares our
@@ -136,6 +137,26 @@ struct Plan {
     static_cast<void>(close_range(3, ~0U, 0));
     execv(plan.argv[0], plan.argv);
     _exit(127);
+}
+
+// Starts the child with vfork: the test process is not copied for a child that execs at once,
+// which makes the thousands of runs of the random-input tests a third faster than with fork.
+// A function of its own, so that nothing of the caller's lives across vfork.
+[[gnu::noinline]] pid_t spawn(const Plan& plan)
+{
+    sigset_t all;
+    sigset_t mask;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &mask);
+    // The parent waits for the exec, and the child only calls the kernel until then.
+    const pid_t pid = vfork();  // NOLINT(clang-analyzer-security.insecureAPI.vfork)
+    if (pid == 0) {
+        start(plan);  // NOLINT(clang-analyzer-unix.Vfork)
+    }
+    const int error = errno;
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    errno = error;
+    return pid;
 }
 
 }  // namespace
@@ -274,28 +295,17 @@ Process::Process(std::string program, const Launch& how)
         }
         if (how.in == Input::closed) {
             child_in.close();
+        } else if (how.in == Input::directory) {
+            child_in = open_fd("/", O_RDONLY | O_DIRECTORY);
         }
     }
 
     const Plan plan{argv.data(), terminal.get(),       {child_in.get(), child_out.get(), child_err.get()},
                     &how,        {how.room, how.room}, {how.address_space, how.address_space}};
-    // vfork: the test process is not copied for a child that execs at once, which makes the
-    // thousands of runs of the random-input tests a third faster than with fork.
-    sigset_t all;
-    sigset_t mask;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &mask);
-    const pid_t pid = vfork();
-    if (pid == 0) {
-        start(plan);
-    }
-    const int vfork_error = errno;
-    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
-    if (pid < 0) {
-        errno = vfork_error;
+    pid_ = spawn(plan);
+    if (pid_ < 0) {
         fail("vfork");
     }
-    pid_ = pid;
 
     pidfd_ = Fd(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
     if (!pidfd_) {
@@ -310,7 +320,7 @@ Process::Process(std::string program, const Launch& how)
     if (err_fd_) {
         set_nonblocking(err_fd_);
     }
-    if (how.in == Input::closed) {
+    if (how.in != Input::pipe) {
         in_.close();
     }
 }

@@ -36,7 +36,9 @@ std::string escaped(std::string_view bytes, std::size_t limit = std::string_view
 // number in PROVA_PATIENCE when that is set (for valgrind or a slow machine).
 std::chrono::milliseconds default_patience();
 
-enum class Input { pipe, closed };
+// Where standard input comes from: a pipe we write, nowhere (closed), or a directory, which
+// the system refuses to read.
+enum class Input { pipe, closed, directory };
 // Where standard output goes: a pipe we read, /dev/full, nowhere (closed), or a file that may
 // grow to `Launch::room` bytes and no further, like a disk that fills up.
 enum class Output { pipe, full, closed, limited };

@@ -17,8 +17,11 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Children that are meant to run too long get this much patience, not the usual ten seconds.
+constexpr milliseconds brief{500};
 
 struct Hostile {
     std::string name;
@@ -61,13 +64,20 @@ const Hostile hostile[] = {
     {"TerminalThatIsNeverRead",
      "exec sleep 30",
      a_lot,
-     {.terminal = true, .patience = 500ms},
+     {.terminal = true, .patience = brief},
      std::nullopt,
      "",
      137,
      true},
-    {"OutputsClosedWithInputPending", "exec >&- 2>&-; exec sleep 0.5", a_lot, {.patience = 5s}, "", "", 0, false},
-    {"EverythingClosedAndRunningOn", "exec <&- >&- 2>&-; exec sleep 30", "abc", {.patience = 500ms}, "", "", 137, true},
+    {"OutputsClosedWithInputPending",
+     "exec >&- 2>&-; exec sleep 0.5",
+     a_lot,
+     {.patience = milliseconds{5000}},
+     "",
+     "",
+     0,
+     false},
+    {"EverythingClosedAndRunningOn", "exec <&- >&- 2>&-; exec sleep 30", "abc", {.patience = brief}, "", "", 137, true},
     {"SignalsOnAPipe", show_signals, "", {}, shell_signals, "", 0, false},
     {"SignalsOnATerminal",
      show_signals,
@@ -177,8 +187,8 @@ TEST_P(HostileChild, ComesBackInTimeWithWhatHappened)
         EXPECT_EQ(outcome.timeout, "/bin/sh given \"" + harness::escaped(h.input, 200) + "\" was still running after " +
                                        std::to_string(how.patience.count()) + " ms and was killed");
     }
-    EXPECT_LT(took, how.patience + 500ms);
-    EXPECT_LT(cpu, 100ms) << "the harness spun while it waited";
+    EXPECT_LT(took, how.patience + brief);
+    EXPECT_LT(cpu, milliseconds{100}) << "the harness spun while it waited";
 }
 
 // A runner may start the tests with SIGCHLD ignored; the kernel would then reap the children

@@ -30,20 +30,29 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
+// A number read, or why not: the message that follows the program's name.
+struct Read {
+    std::optional<std::int64_t> value;
+    std::string why;
+};
+
 // Reads a whole number from `pos` on: white space, an optional sign, at least one digit, the
-// value within the range of a 32-bit int. Nothing when any of that fails.
-std::optional<std::int64_t> read_integer(std::string_view in, std::size_t& pos)
+// value within the range of a 32-bit int.
+Read read_integer(std::string_view in, std::size_t& pos)
 {
     while (pos < in.size() && is_space(in[pos])) {
         ++pos;
     }
+    if (pos == in.size()) {
+        return {std::nullopt, "end of input: expected a whole number"};
+    }
     bool negative = false;
-    if (pos < in.size() && (in[pos] == '+' || in[pos] == '-')) {
+    if (in[pos] == '+' || in[pos] == '-') {
         negative = in[pos] == '-';
         ++pos;
     }
     if (pos == in.size() || !is_digit(in[pos])) {
-        return std::nullopt;
+        return {std::nullopt, "expected a whole number"};
     }
     std::int64_t magnitude = 0;
     for (; pos < in.size() && is_digit(in[pos]); ++pos) {
@@ -51,12 +60,10 @@ std::optional<std::int64_t> read_integer(std::string_view in, std::size_t& pos)
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value < INT32_MIN || value > INT32_MAX) {
-        return std::nullopt;
+        return {std::nullopt, "number out of range: allowed -2147483648 to 2147483647"};
     }
-    return value;
+    return {value, ""};
 }
-
-const std::string not_a_number = "expected a whole number from -2147483648 to 2147483647";
 
 harness::Outcome stopped(std::string out, const std::string& program, const std::string& why)
 {
@@ -67,17 +74,17 @@ harness::Outcome stopped(std::string out, const std::string& program, const std:
 // ends the dialogue after its prompt.
 struct Dialogue {
     std::string out;
-    std::optional<std::int64_t> first;
-    std::optional<std::int64_t> second;
+    Read first;
+    Read second;
 };
 
 Dialogue two_reads(std::string_view in, const std::string& heading, const std::string& prompt1,
                    const std::string& prompt2)
 {
-    Dialogue dialogue{heading + prompt1, std::nullopt, std::nullopt};
+    Dialogue dialogue{heading + prompt1, {}, {}};
     std::size_t pos = 0;
     dialogue.first = read_integer(in, pos);
-    if (dialogue.first) {
+    if (dialogue.first.value) {
         dialogue.out += prompt2;
         dialogue.second = read_integer(in, pos);
     }
@@ -86,11 +93,13 @@ Dialogue two_reads(std::string_view in, const std::string& heading, const std::s
 
 harness::Outcome sum_model(std::string_view in)
 {
-    auto [out, first, second] = two_reads(in, programs::sum_heading, "Int1: ", "Int2: ");
-    if (!first || !second) {
-        return stopped(out, "sum_two_integers", not_a_number);
+    auto [out, read1, read2] = two_reads(in, programs::sum_heading, "Int1: ", "Int2: ");
+    if (!read1.value || !read2.value) {
+        return stopped(out, "sum_two_integers", read1.value ? read2.why : read1.why);
     }
-    out += std::to_string(*first) + " + " + std::to_string(*second) + " = " + std::to_string(*first + *second) + "\n";
+    const std::int64_t first = *read1.value;
+    const std::int64_t second = *read2.value;
+    out += std::to_string(first) + " + " + std::to_string(second) + " = " + std::to_string(first + second) + "\n";
     return {out, "", 0};
 }
 
@@ -98,11 +107,13 @@ harness::Outcome sum_model(std::string_view in)
 // satisfies the definition of truncating division.
 harness::Outcome quotient_model(std::string_view in, const harness::Outcome& actual)
 {
-    auto [out, dividend, divisor] = two_reads(in, programs::quotient_heading, "Enter dividend: ", "Enter divisor: ");
-    if (!dividend || !divisor) {
-        return stopped(out, "quotient_remainder", not_a_number);
+    auto [out, read1, read2] = two_reads(in, programs::quotient_heading, "Enter dividend: ", "Enter divisor: ");
+    if (!read1.value || !read2.value) {
+        return stopped(out, "quotient_remainder", read1.value ? read2.why : read1.why);
     }
-    if (*divisor == 0) {
+    const std::int64_t dividend = *read1.value;
+    const std::int64_t divisor = *read2.value;
+    if (divisor == 0) {
         return stopped(out, "quotient_remainder", "division by zero");
     }
     out += "Quotient = ";
@@ -121,13 +132,12 @@ harness::Outcome quotient_model(std::string_view in, const harness::Outcome& act
     }
     constexpr std::int64_t bound = std::int64_t{1} << 32;  // keeps the checks below from overflowing
     const bool bounded = quotient > -bound && quotient < bound && remainder > -bound && remainder < bound;
-    const bool exact = bounded && *dividend == quotient * *divisor + remainder;
-    const bool smaller = bounded && std::llabs(remainder) < std::llabs(*divisor);
-    const bool sign = remainder == 0 || (remainder < 0) == (*dividend < 0);
+    const bool exact = bounded && dividend == quotient * divisor + remainder;
+    const bool smaller = bounded && std::llabs(remainder) < std::llabs(divisor);
+    const bool sign = remainder == 0 || (remainder < 0) == (dividend < 0);
     if (!exact || !smaller || !sign) {
-        return {
-            "a quotient and remainder that truncate " + std::to_string(*dividend) + " / " + std::to_string(*divisor),
-            "", 0};
+        return {"a quotient and remainder that truncate " + std::to_string(dividend) + " / " + std::to_string(divisor),
+                "", 0};
     }
     out += std::to_string(quotient) + "\nRemainder = " + std::to_string(remainder) + "\n";
     return {out, "", 0};
@@ -141,7 +151,7 @@ harness::Outcome ascii_model(std::string_view in)
         ++pos;
     }
     if (pos == in.size()) {
-        return stopped(out, "ascii_value", "expected a character");
+        return stopped(out, "ascii_value", "end of input: expected a character");
     }
     const auto byte = static_cast<unsigned char>(in[pos]);
     const int code = byte < 128 ? byte : byte - 256;

@@ -37,6 +37,9 @@ inline const std::string swap_text =
 
 inline const std::string sum_heading = "- Sum of Two integers -\n";
 inline const std::string quotient_heading = "- Quotient & Remainder -\n";
-inline const std::string not_a_number = ": expected a whole number from -2147483648 to 2147483647\n";
+// How a failed read of a number ends, after the program's name.
+inline const std::string end_of_input = ": end of input: expected a whole number\n";
+inline const std::string not_a_number = ": expected a whole number\n";
+inline const std::string out_of_range = ": number out of range: allowed -2147483648 to 2147483647\n";
 
 }  // namespace programs

@@ -69,21 +69,17 @@ TEST_P(EveryProgram, ReportsADiskThatFillsUpAtTheLastByte)
                                 programs::name_of(u.program) + ": write error: File too large\n", 1}));
 }
 
-// A closed standard input reads as end of input: programs that read stop with their message,
-// the others do not notice.
-TEST_P(EveryProgram, TakesAClosedInputAsEndOfInput)
+// Standard input closed: the programs that read report the system's refusal, the others do
+// not notice.
+TEST_P(EveryProgram, TakesAClosedInputAsAReadErrorIfItReads)
 {
     const Usual& u = GetParam();
-    const harness::Outcome closed = harness::run(u.program, "", {.in = harness::Input::closed});
-    const harness::Outcome empty = harness::run(u.program, "");
-    EXPECT_EQ(closed.out, empty.out);
-    EXPECT_EQ(closed.err, empty.err);
-    EXPECT_EQ(closed.status, empty.status);
+    const harness::Outcome outcome = harness::run(u.program, "", {.in = harness::Input::closed});
     if (u.input.empty()) {
-        EXPECT_EQ(closed.out, u.out);
-        EXPECT_EQ(closed.status, 0);
+        EXPECT_EQ(outcome, (harness::Outcome{u.out, "", 0}));
     } else {
-        EXPECT_EQ(closed.status, 1);
+        EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": read error: Bad file descriptor\n");
+        EXPECT_EQ(outcome.status, 1);
     }
 }
 

@@ -51,8 +51,24 @@ const Session sessions[] = {
     {"SumRejectsAWord",
      programs::sum_two_integers,
      {{"Int1: ", "abc\n"}},
-     "- Sum of Two integers -\r\nInt1: abc\r\n"
-     "sum_two_integers: expected a whole number from -2147483648 to 2147483647\r\n",
+     "- Sum of Two integers -\r\nInt1: abc\r\nsum_two_integers: expected a whole number\r\n",
+     1},
+    // Input that ends on the prompt's line leaves the cursor there: the message starts a line of
+    // its own.
+    {"SumEndsAtTheSecondPrompt",
+     programs::sum_two_integers,
+     {{"Int1: ", "3\n"}, {"Int2: ", "\x04"}},
+     "- Sum of Two integers -\r\nInt1: 3\r\nInt2: \r\nsum_two_integers: end of input: expected a whole number\r\n",
+     1},
+    {"QuotientEndsAfterASign",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "-\x04\x04"}},  // the first Ctrl-D passes on the sign, the second ends the input
+     "- Quotient & Remainder -\r\nEnter dividend: -\r\nquotient_remainder: expected a whole number\r\n",
+     1},
+    {"AsciiEndsAtOnce",
+     programs::ascii_value,
+     {{"Enter a character: ", "\x04"}},
+     "Enter a character: \r\nascii_value: end of input: expected a character\r\n",
      1},
 };
 
