@@ -3,9 +3,17 @@
 #include "harness.hpp"
 #include "programs.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,6 +89,95 @@ TEST_P(EveryProgram, TakesAClosedInputAsAReadErrorIfItReads)
         EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": read error: Bad file descriptor\n");
         EXPECT_EQ(outcome.status, 1);
     }
+}
+
+// Under any limit on its address space a program either runs as usual or says it ran out of
+// memory. Only below a floor, where the C runtime itself cannot start, does it die otherwise,
+// and then before it wrote anything.
+TEST_P(EveryProgram, RunsOrSaysOutOfMemoryUnderAnyMemoryLimit)
+{
+    if (!PROVA_SELF_CONTAINED) {
+        GTEST_SKIP() << "only self-contained builds keep this promise: dynamic ones may start without the "
+                        "emergency memory for exceptions, and sanitizers and memcheck need far more memory";
+    }
+    const Usual& u = GetParam();
+    const harness::Outcome normal{u.out, "", 0};
+    const harness::Outcome out_of_memory{"", programs::name_of(u.program) + ": out of memory\n", 1};
+    constexpr std::size_t kib = 1024;
+    std::size_t highest_floor = 0;
+    std::size_t lowest_started = SIZE_MAX;
+    std::size_t normal_runs = 0;
+    for (std::size_t limit = 1024 * kib; limit <= 4096 * kib; limit += 16 * kib) {
+        const harness::Outcome outcome = harness::run(u.program, u.input, {.address_space = limit});
+        if (outcome == normal || outcome == out_of_memory) {
+            lowest_started = std::min(lowest_started, limit);
+            normal_runs += outcome == normal ? 1U : 0U;
+            continue;
+        }
+        highest_floor = limit;
+        EXPECT_EQ(outcome.out, "") << "at " << limit / kib << " KiB: " << testing::PrintToString(outcome);
+        EXPECT_EQ(outcome.err.find("terminate called"), std::string::npos) << "at " << limit / kib << " KiB";
+        EXPECT_TRUE(outcome.status != 0 && outcome.status != 1 && outcome.status != 134)
+            << "at " << limit / kib << " KiB: " << testing::PrintToString(outcome);
+    }
+    EXPECT_LT(highest_floor, lowest_started) << "a run died above the lowest limit at which the program started";
+    EXPECT_GT(normal_runs, 0U) << "no limit up to 4 MiB let the program run as usual";
+}
+
+// A message leaves the program in one write(2), so lines from programs that share a log
+// cannot be torn apart.
+struct Failing {
+    std::string name;
+    std::string program;
+    std::string input;
+    harness::Output out;
+    std::string err;
+
+    friend void PrintTo(const Failing& c, std::ostream* os) { *os << c.name; }
+};
+
+const Failing failing[] = {
+    {"SumNotANumber", programs::sum_two_integers, "abc\n", harness::Output::pipe, programs::not_a_number},
+    {"QuotientByZero", programs::quotient_remainder, "1 0\n", harness::Output::pipe, ": division by zero\n"},
+    {"AsciiEndOfInput", programs::ascii_value, "", harness::Output::pipe, ": end of input: expected a character\n"},
+    {"HelloWordsFullDevice", programs::hello_words, "", harness::Output::full,
+     ": write error: No space left on device\n"},
+};
+
+class OneWrite : public testing::TestWithParam<Failing> {};
+std::string failing_name(const testing::TestParamInfo<Failing>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, OneWrite, testing::ValuesIn(failing), failing_name);
+
+TEST_P(OneWrite, PerMessage)
+{
+    if (!std::string_view(PROVA_STRACE_SKIP).empty()) {
+        GTEST_SKIP() << PROVA_STRACE_SKIP;
+    }
+    const Failing& f = GetParam();
+    char trace[] = "/tmp/prova-trace-XXXXXX";
+    const harness::Fd file(mkostemp(trace, O_CLOEXEC));
+    ASSERT_TRUE(file) << "mkostemp: " << std::strerror(errno);
+    const harness::Outcome outcome =
+        harness::run(PROVA_STRACE, f.input,
+                     {.args = {"-f", "-qq", "-e", "trace=write", "-s", "256", "-o", trace, f.program}, .out = f.out});
+    std::ifstream lines(trace);
+    unlink(trace);
+
+    EXPECT_EQ(outcome.err, programs::name_of(f.program) + f.err);
+    EXPECT_EQ(outcome.status, 1);
+    int writes = 0;
+    std::string seen;
+    for (std::string line; std::getline(lines, line);) {
+        seen += line + "\n";
+        // Each line is the traced process's id, then the call.
+        const std::size_t call = line.find_first_not_of("0123456789 ");
+        writes += line.compare(call, 9, "write(2, ") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(writes, 1) << seen;
 }
 
 // A dialogue: each prompt must have arrived before its answer is typed.
