@@ -12,7 +12,7 @@ class Hardening : public testing::TestWithParam<std::string> {};
 
 TEST_P(Hardening, IsPieWithFullRelro)
 {
-    const harness::Outcome elf = harness::run(PROVA_READELF, "", {.args = {"-W", "-h", "-l", "-d", GetParam()}});
+    const harness::Outcome elf = harness::run(PROVA_READELF, "", {.args = {"-W", "-h", "-l", "-d", "-n", GetParam()}});
     ASSERT_EQ(elf.status, 0) << elf.err;
     const auto has = [&elf](const std::string& text) { return elf.out.find(text) != std::string::npos; };
 
@@ -20,6 +20,9 @@ TEST_P(Hardening, IsPieWithFullRelro)
     EXPECT_TRUE(has("PIE")) << "no PIE flag";
     EXPECT_TRUE(has("GNU_RELRO")) << "no RELRO segment";
     EXPECT_TRUE(has("BIND_NOW")) << "symbols not bound at start";
+    // The README says so: the C start-up files carry no control-flow protection notes, so the
+    // linked program is not marked as protected, whatever -fcf-protection did to our code.
+    EXPECT_FALSE(has("IBT")) << "marked for indirect branch tracking: the README says otherwise";
     if (PROVA_SELF_CONTAINED) {
         EXPECT_FALSE(has("(NEEDED)")) << "links a shared library";
         EXPECT_FALSE(has("INTERP")) << "needs a dynamic loader";
