@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(BadInput, UnderMemcheck, testing::ValuesIn(bad_input), 
 
 TEST_P(UnderMemcheck, StopsCleanly)
 {
-    if (!std::string_view(PROVA_MEMCHECK_SKIP).empty()) {
-        GTEST_SKIP() << PROVA_MEMCHECK_SKIP;
+    if (!std::string_view(PROVA_VALGRIND_SKIP).empty()) {
+        GTEST_SKIP() << PROVA_VALGRIND_SKIP;
     }
     const Case& c = GetParam();
     const harness::Outcome outcome =
