@@ -25,6 +25,7 @@ try {
          {std::pair{"Enter dividend: ", &dividend}, std::pair{"Enter divisor: ", &divisor}}) {
         // std::cin is tied to std::cout, so the prompt is flushed before the read.
         std::cout << prompt;
+        // White space skipped first: input that ends here ended before a number, not inside one.
         std::cin >> std::ws;
         const bool ended = std::cin.eof();
         if (!(std::cin >> *number)) {

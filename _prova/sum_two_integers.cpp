@@ -24,6 +24,7 @@ try {
     for (const auto& [prompt, number] : {std::pair{"Int1: ", &fistNumber}, std::pair{"Int2: ", &secondNumber}}) {
         // std::cin is tied to std::cout, so the prompt is flushed before the read.
         std::cout << prompt;
+        // White space skipped first: input that ends here ended before a number, not inside one.
         std::cin >> std::ws;
         const bool ended = std::cin.eof();
         if (!(std::cin >> *number)) {
