@@ -470,10 +470,15 @@ bool Process::await(std::string_view text)
     return true;
 }
 
+std::string Process::given() const
+{
+    return program_ + " given \"" + escaped(typed_, 200) + "\"";
+}
+
 std::string Process::describe() const
 {
-    return program_ + " given \"" + escaped(typed_, 200) + "\", waiting up to " + std::to_string(patience_.count()) +
-           " ms; output so far \"" + escaped(out_, 400) + "\", standard error \"" + escaped(err_, 400) + "\"";
+    return given() + ", waiting up to " + std::to_string(patience_.count()) + " ms; output so far \"" +
+           escaped(out_, 400) + "\", standard error \"" + escaped(err_, 400) + "\"";
 }
 
 Outcome Process::finish()
@@ -489,8 +494,8 @@ Outcome Process::finish()
     while (!settled()) {
         if (Clock::now() >= deadline) {
             if (pid_ > 0) {
-                timeout = program_ + " given \"" + escaped(typed_, 200) + "\" was still running after " +
-                          std::to_string(patience_.count()) + " ms and was killed";
+                timeout =
+                    given() + " was still running after " + std::to_string(patience_.count()) + " ms and was killed";
                 kill_and_reap(Clock::now() + std::chrono::milliseconds{100});
             }
             break;

@@ -116,6 +116,8 @@ private:
     void kill_and_reap(Deadline deadline);
     // The child has ended and each of its outputs has ended or been read to the last byte.
     bool settled() const { return pid_ < 0 && !out_fd_ && !err_fd_; }
+    // The program and what was typed at it, for messages.
+    std::string given() const;
     // Reads from `fd` into `into`; closes it at its end.
     static void take(Fd& fd, std::string& into);
 
