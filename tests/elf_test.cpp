@@ -8,25 +8,41 @@
 
 namespace {
 
+// What readelf says of a program's headers, segments, dynamic section and notes.
+std::string headers_of(const std::string& program)
+{
+    const harness::Outcome elf = harness::run(PROVA_READELF, "", {.args = {"-W", "-h", "-l", "-d", "-n", program}});
+    EXPECT_EQ(elf.status, 0) << elf.err;
+    return elf.out;
+}
+
 class Hardening : public testing::TestWithParam<std::string> {};
 
 TEST_P(Hardening, IsPieWithFullRelro)
 {
-    const harness::Outcome elf = harness::run(PROVA_READELF, "", {.args = {"-W", "-h", "-l", "-d", "-n", GetParam()}});
-    ASSERT_EQ(elf.status, 0) << elf.err;
-    const auto has = [&elf](const std::string& text) { return elf.out.find(text) != std::string::npos; };
+    const std::string elf = headers_of(GetParam());
+    const auto has = [&elf](const std::string& text) { return elf.find(text) != std::string::npos; };
 
-    EXPECT_TRUE(has("Type:                              DYN")) << elf.out;
+    EXPECT_TRUE(has("Type:                              DYN")) << elf;
     EXPECT_TRUE(has("PIE")) << "no PIE flag";
     EXPECT_TRUE(has("GNU_RELRO")) << "no RELRO segment";
     EXPECT_TRUE(has("BIND_NOW")) << "symbols not bound at start";
     // The README says so: the C start-up files carry no control-flow protection notes, so the
     // linked program is not marked as protected, whatever -fcf-protection did to our code.
     EXPECT_FALSE(has("IBT")) << "marked for indirect branch tracking: the README says otherwise";
-    if (PROVA_SELF_CONTAINED) {
-        EXPECT_FALSE(has("(NEEDED)")) << "links a shared library";
-        EXPECT_FALSE(has("INTERP")) << "needs a dynamic loader";
+}
+
+TEST_P(Hardening, IsSelfContainedIfThisBuildLinksSo)
+{
+    if (!PROVA_SELF_CONTAINED) {
+        GTEST_SKIP() << "this build links the programs dynamically";
     }
+    if (!programs::built_here) {
+        GTEST_SKIP() << programs::not_built_here;
+    }
+    const std::string elf = headers_of(GetParam());
+    EXPECT_EQ(elf.find("(NEEDED)"), std::string::npos) << "links a shared library";
+    EXPECT_EQ(elf.find("INTERP"), std::string::npos) << "needs a dynamic loader";
 }
 
 std::string program_name(const testing::TestParamInfo<std::string>& info)

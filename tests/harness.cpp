@@ -92,6 +92,19 @@ struct Plan {
     rlimit space;
 };
 
+// Sets `signal` to SIG_DFL or SIG_IGN with the kernel's rt_sigaction, which takes any signal.
+// The kernel's argument starts with the handler; what follows (flags, restorer, mask) is zero.
+void disposition(int signal, sighandler_t handler)
+{
+    struct {
+        sighandler_t handler;
+        unsigned long flags;
+        void (*restorer)();
+        unsigned char mask[(NSIG - 1) / 8];  // one bit a signal
+    } action{handler, 0, nullptr, {}};
+    static_cast<void>(syscall(SYS_rt_sigaction, signal, &action, nullptr, sizeof action.mask));
+}
+
 [[noreturn]] void start(const Plan& plan)
 {
     if (plan.terminal >= 0) {
@@ -111,20 +124,18 @@ struct Plan {
         }
     }
     // Every signal at its default, and only then unblocked (the parent blocked them all so that
-    // none of its handlers can run in here).
-    struct sigaction usual {};
-    usual.sa_handler = SIG_DFL;
+    // none of its handlers can run in here). Through the kernel's own call: glibc's sigaction()
+    // refuses the two signals it keeps for itself (32 and 33), which a runner that starts us
+    // through posix_spawn (make, ninja) leaves ignored.
     for (int signal = 1; signal < NSIG; ++signal) {
-        static_cast<void>(sigaction(signal, &usual, nullptr));  // fails harmlessly where not allowed
+        disposition(signal, SIG_DFL);  // fails harmlessly where not allowed (SIGKILL, SIGSTOP)
     }
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
     for (const int signal : plan.how->ignored) {
-        static_cast<void>(sigaction(signal, &ignore, nullptr));
+        disposition(signal, SIG_IGN);
     }
     if (plan.how->out == Output::limited) {
         // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
-        static_cast<void>(sigaction(SIGXFSZ, &ignore, nullptr));
+        disposition(SIGXFSZ, SIG_IGN);
         static_cast<void>(setrlimit(RLIMIT_FSIZE, &plan.room));
     }
     if (plan.how->address_space != 0) {

@@ -203,4 +203,16 @@ TEST(HarnessUnderARunner, ThatIgnoresSigchld)
     EXPECT_NE(outcome.out.find("[  PASSED  ] 1 test."), std::string::npos) << outcome.out;
 }
 
+// make and ninja (which runs ctest for dpkg-buildpackage) start their commands through
+// posix_spawn, which leaves glibc's own two signals, 32 and 33, ignored. The children must
+// still start with every signal at its default: the test binary is started that way here and
+// runs the cases that look.
+TEST(HarnessUnderARunner, ThatIgnoresGlibcsOwnSignals)
+{
+    const harness::Outcome outcome = harness::run(
+        "/proc/self/exe", "", {.args = {"--gtest_filter=Harness/HostileChild.*/Signals*"}, .ignored = {32, 33}});
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("[  PASSED  ] 3 tests."), std::string::npos) << outcome.out;
+}
+
 }  // namespace

@@ -1,15 +1,34 @@
-// Where the build put the programs under test, and the texts they share across tests.
+// Where the programs under test are, and the texts they share across tests.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace programs {
 
-inline const std::string hello_words = PROVA_HELLO_WORDS;
-inline const std::string sum_two_integers = PROVA_SUM_TWO_INTEGERS;
-inline const std::string quotient_remainder = PROVA_QUOTIENT_REMAINDER;
-inline const std::string swap_numbers = PROVA_SWAP_NUMBERS;
-inline const std::string ascii_value = PROVA_ASCII_VALUE;
+// The folder of the programs under test: the one PROVA_PROGRAMS names (an installed package's
+// bin, an unpacked archive's), or else this build's.
+inline const std::string folder = [] {
+    const char* chosen = std::getenv("PROVA_PROGRAMS");
+    return std::string(chosen != nullptr && *chosen != '\0' ? chosen : PROVA_BUILT_PROGRAMS);
+}();
+
+// Whether the programs under test are this build's: only then do the checks of what this build
+// alone promises (how it links, the memory limits it meets) apply to them.
+inline const bool built_here = [] {
+    std::error_code error;
+    return std::filesystem::equivalent(folder, PROVA_BUILT_PROGRAMS, error);
+}();
+inline const std::string not_built_here =
+    "the programs under test are not this build's but those in PROVA_PROGRAMS=" + folder;
+
+inline const std::string hello_words = folder + "/hello_words";
+inline const std::string sum_two_integers = folder + "/sum_two_integers";
+inline const std::string quotient_remainder = folder + "/quotient_remainder";
+inline const std::string swap_numbers = folder + "/swap_numbers";
+inline const std::string ascii_value = folder + "/ascii_value";
 inline const std::string all[] = {hello_words, sum_two_integers, quotient_remainder, swap_numbers, ascii_value};
 
 // The program's name as it signs its error messages.

@@ -100,6 +100,9 @@ TEST_P(EveryProgram, RunsOrSaysOutOfMemoryUnderAnyMemoryLimit)
         GTEST_SKIP() << "only self-contained builds keep this promise: dynamic ones may start without the "
                         "emergency memory for exceptions, and sanitizers and memcheck need far more memory";
     }
+    if (!programs::built_here) {
+        GTEST_SKIP() << programs::not_built_here;
+    }
     const Usual& u = GetParam();
     const harness::Outcome normal{u.out, "", 0};
     const harness::Outcome out_of_memory{"", programs::name_of(u.program) + ": out of memory\n", 1};
