@@ -22,8 +22,9 @@ try {
         const int error = errno;
         const std::string why =
             std::cin.bad() ? std::string("read error: ") + std::strerror(error) : "end of input: expected a character";
-        // Input that ended on a terminal left the cursor behind the prompt.
-        const bool midLine = std::cin.eof() && isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
+        // A read that ended or failed left the cursor behind the prompt, or at least not known
+        // to stand at the start of a line: on a terminal the message starts a line of its own.
+        const bool midLine = isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
         const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
         std::cerr << message << std::flush;
         return 1;

@@ -1,10 +1,13 @@
 // Reads a dividend and a divisor and prints the whole-number quotient and the remainder.
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ios>
 #include <iostream>
 #include <new>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,38 +20,57 @@ try {
     // they read in large blocks, and a read the system refuses sets badbit and leaves errno.
     std::ios_base::sync_with_stdio(false);
 
+    // Asked before anything is written, so that no failed write's errno gives way to the answer.
+    const bool typed = isatty(STDIN_FILENO) == 1;
+    const bool shown = isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
+
     std::cout << "- Quotient & Remainder -" << std::endl;
 
     int divisor = 0;
     int dividend = 0;
+    std::streambuf& input = *std::cin.rdbuf();
+    std::string why;
+    bool waited = false;
     for (const auto& [prompt, number] :
          {std::pair{"Enter dividend: ", &dividend}, std::pair{"Enter divisor: ", &divisor}}) {
-        // std::cin is tied to std::cout, so the prompt is flushed before the read.
-        std::cout << prompt;
+        std::cout << prompt << std::flush;
+        // Does the read wait at the terminal after the prompt showed? Blank input already there
+        // (such as the line end after the last number) is dropped to see whether more is.
+        while (typed && input.in_avail() > 0 && std::isspace(input.sgetc()) != 0) {
+            input.sbumpc();
+        }
+        waited = typed && input.in_avail() == 0;
         // White space skipped first: input that ends here ended before a number, not inside one.
         std::cin >> std::ws;
         const bool ended = std::cin.eof();
         if (!(std::cin >> *number)) {
             const int error = errno;
-            std::string why;
             if (std::cin.bad()) {
                 why = std::string("read error: ") + std::strerror(error);
             } else if (ended) {
                 why = "end of input: expected a whole number";
             } else if (*number == INT_MAX || *number == INT_MIN) {
+                // The stream stores the nearest limit when the number lies beyond it.
                 why = "number out of range: allowed -2147483648 to 2147483647";
             } else {
                 why = "expected a whole number";
             }
-            // Input that ended on a terminal left the cursor behind the prompt.
-            const bool midLine = std::cin.eof() && isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
-            const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
-            std::cerr << message << std::flush;
-            return 1;
+            break;
         }
     }
-    if (divisor == 0) {
-        const std::string message = std::string(program) + "division by zero\n";
+    if (why.empty() && divisor == 0) {
+        why = "division by zero";
+    }
+    if (!why.empty()) {
+        // On a terminal the message starts a line of its own. The cursor is known to stand at
+        // the start of one only when the read waited there and took the Enter that moved it.
+        std::string rest;  // what the read left of the terminal's last line
+        while (waited && input.in_avail() > 0) {
+            rest += static_cast<char>(input.sbumpc());
+        }
+        const bool lineStart = waited && rest.ends_with('\n');
+        const bool midLine = shown && !lineStart;
+        const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
         std::cerr << message << std::flush;
         return 1;
     }

@@ -85,8 +85,8 @@ int left_until(Clock::time_point deadline)
 // memory until exec, so it may only read, and call nothing but the kernel.
 struct Plan {
     char* const* argv;
-    int terminal;    // the terminal's side for all three streams, or -1
-    int streams[3];  // otherwise: what becomes fd 0, 1 and 2; -1 leaves that one closed
+    int terminal;    // the terminal's side, or -1
+    int streams[3];  // what becomes fd 0, 1 and 2; -1 leaves that one closed
     const Launch* how;
     rlimit room;
     rlimit space;
@@ -111,16 +111,12 @@ void disposition(int signal, sighandler_t handler)
         // A session of its own with the terminal as its controlling terminal, as a login has.
         setsid();
         ioctl(plan.terminal, TIOCSCTTY, 0);
-        for (int fd = 0; fd <= 2; ++fd) {
-            dup2(plan.terminal, fd);
-        }
-    } else {
-        for (int fd = 0; fd <= 2; ++fd) {
-            if (plan.streams[fd] < 0) {
-                close(fd);
-            } else {
-                dup2(plan.streams[fd], fd);
-            }
+    }
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (plan.streams[fd] < 0) {
+            close(fd);
+        } else {
+            dup2(plan.streams[fd], fd);
         }
     }
     // Every signal at its default, and only then unblocked (the parent blocked them all so that
@@ -248,8 +244,7 @@ void PrintTo(const Outcome& outcome, std::ostream* os)
         << outcome.err.size() << " bytes) \"" << escaped(outcome.err, shown) << "\"}";
 }
 
-Process::Process(std::string program, const Launch& how)
-    : program_(std::move(program)), patience_(how.patience), terminal_(how.terminal)
+Process::Process(std::string program, const Launch& how) : program_(std::move(program)), patience_(how.patience)
 {
     static_cast<void>(prepared);
 
@@ -261,57 +256,77 @@ Process::Process(std::string program, const Launch& how)
     argv.push_back(nullptr);
 
     // The child's ends of its streams: what fork gives it, dup2 puts in place, and exec keeps.
-    Fd child_in;
+    Pipe in = make_pipe();
+    Pipe out = make_pipe();
+    Pipe err = make_pipe();
+    Fd child_in = std::move(in.read);
+    in_ = std::move(in.write);
+    out_fd_ = std::move(out.read);
+    err_fd_ = std::move(err.read);
     Fd child_out;
-    Fd child_err;
+    const Fd child_err = std::move(err.write);
+    if (how.out == Output::pipe) {
+        child_out = std::move(out.write);
+    } else if (how.out == Output::full) {
+        child_out = open_fd("/dev/full", O_WRONLY);
+    } else if (how.out == Output::limited) {
+        char path[] = "/tmp/prova-test-XXXXXX";
+        file_ = Fd(mkostemp(path, O_CLOEXEC));
+        if (!file_) {
+            fail("mkostemp");
+        }
+        unlink(path);
+        child_out = Fd(fcntl(file_.get(), F_DUPFD_CLOEXEC, 3));
+    }
+    if (how.in == Input::closed) {
+        child_in.close();
+    } else if (how.in == Input::directory) {
+        child_in = open_fd("/", O_RDONLY | O_DIRECTORY);
+    }
+    int streams[3] = {child_in.get(), child_out.get(), child_err.get()};
+
+    // The streams on a terminal take its side instead; its master side is the screen, and our
+    // way to type.
     Fd terminal;
-    if (terminal_) {
+    if (how.terminal) {
         int master = -1;
         int slave = -1;
         if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
             fail("openpty");
         }
-        out_fd_ = Fd(master);
+        Fd screen(master);
         terminal = Fd(slave);
-        for (const Fd* fd : {&out_fd_, &terminal}) {
+        for (const Fd* fd : {&screen, &terminal}) {
             if (fcntl(fd->get(), F_SETFD, FD_CLOEXEC) != 0) {
                 fail("fcntl");
             }
         }
-        in_ = Fd(fcntl(master, F_DUPFD_CLOEXEC, 3));
-        if (!in_) {
-            fail("fcntl");
-        }
-    } else {
-        Pipe in = make_pipe();
-        Pipe out = make_pipe();
-        Pipe err = make_pipe();
-        child_in = std::move(in.read);
-        in_ = std::move(in.write);
-        out_fd_ = std::move(out.read);
-        err_fd_ = std::move(err.read);
-        child_err = std::move(err.write);
-        if (how.out == Output::pipe) {
-            child_out = std::move(out.write);
-        } else if (how.out == Output::full) {
-            child_out = open_fd("/dev/full", O_WRONLY);
-        } else if (how.out == Output::limited) {
-            char path[] = "/tmp/prova-test-XXXXXX";
-            file_ = Fd(mkostemp(path, O_CLOEXEC));
-            if (!file_) {
-                fail("mkostemp");
+        const Terminal& on = *how.terminal;
+        if (on.in) {
+            typing_ = true;
+            streams[0] = terminal.get();
+            in_ = Fd(fcntl(master, F_DUPFD_CLOEXEC, 3));
+            if (!in_) {
+                fail("fcntl");
             }
-            unlink(path);
-            child_out = Fd(fcntl(file_.get(), F_DUPFD_CLOEXEC, 3));
         }
-        if (how.in == Input::closed) {
-            child_in.close();
-        } else if (how.in == Input::directory) {
-            child_in = open_fd("/", O_RDONLY | O_DIRECTORY);
+        if (on.out) {
+            streams[1] = terminal.get();
+            out_fd_ = std::move(screen);
+            screen_ = &out_fd_;
+        }
+        if (on.err) {
+            streams[2] = terminal.get();
+            if (screen_ == nullptr) {
+                err_fd_ = std::move(screen);
+                screen_ = &err_fd_;
+            } else {
+                err_fd_.close();
+            }
         }
     }
 
-    const Plan plan{argv.data(), terminal.get(),       {child_in.get(), child_out.get(), child_err.get()},
+    const Plan plan{argv.data(), terminal.get(),       {streams[0], streams[1], streams[2]},
                     &how,        {how.room, how.room}, {how.address_space, how.address_space}};
     pid_ = spawn(plan);
     if (pid_ < 0) {
@@ -331,7 +346,7 @@ Process::Process(std::string program, const Launch& how)
     if (err_fd_) {
         set_nonblocking(err_fd_);
     }
-    if (how.in != Input::pipe) {
+    if (!typing_ && how.in != Input::pipe) {
         in_.close();
     }
 }
@@ -435,31 +450,37 @@ void Process::reaped(int wait_status, Deadline deadline)
     pidfd_.close();
     pending_.clear();
     in_.close();
-    if (terminal_) {
-        return;  // the screen ends with EIO once the kernel has passed on the last bytes
+    // What the child wrote to a pipe is in it already. Read it to the end, but do not wait for
+    // an end that a process the child left behind may hold off. (The screen ends with EIO once
+    // the kernel has passed on the last bytes.)
+    std::vector<std::pair<Fd*, std::string*>> pipes;
+    for (const auto& [fd, into] : {std::pair{&out_fd_, &out_}, std::pair{&err_fd_, &err_}}) {
+        if (*fd && fd != screen_) {
+            pipes.emplace_back(fd, into);
+        }
     }
-    // What the child wrote is in the pipes already. Read it to the end, but do not wait for an
-    // end that a process the child left behind may hold off.
-    while ((out_fd_ || err_fd_) && Clock::now() < deadline) {
+    while (Clock::now() < deadline) {
         pollfd fds[2];
         nfds_t count = 0;
-        for (const Fd* fd : {&out_fd_, &err_fd_}) {
+        for (const auto& [fd, into] : pipes) {
             if (*fd) {
                 fds[count++] = {fd->get(), POLLIN, 0};
             }
         }
-        if (poll(fds, count, 0) <= 0) {
+        if (count == 0 || poll(fds, count, 0) <= 0) {
             break;
         }
         for (nfds_t i = 0; i < count; ++i) {
-            if (fds[i].revents != 0) {
-                Fd& fd = fds[i].fd == out_fd_.get() ? out_fd_ : err_fd_;
-                take(fd, &fd == &out_fd_ ? out_ : err_);
+            for (const auto& [fd, into] : pipes) {
+                if (fds[i].revents != 0 && fds[i].fd == fd->get()) {
+                    take(*fd, *into);
+                }
             }
         }
     }
-    out_fd_.close();
-    err_fd_.close();
+    for (const auto& [fd, into] : pipes) {
+        fd->close();
+    }
 }
 
 void Process::kill_and_reap(Deadline deadline)
@@ -494,7 +515,7 @@ std::string Process::describe() const
 
 Outcome Process::finish()
 {
-    if (!terminal_) {
+    if (!typing_) {
         closing_ = true;
         if (pending_.empty()) {
             in_.close();

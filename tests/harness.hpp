@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,15 +44,23 @@ enum class Input { pipe, closed, directory };
 // grow to `Launch::room` bytes and no further, like a disk that fills up.
 enum class Output { pipe, full, closed, limited };
 
+// Which of the child's standard streams are on the pseudo-terminal.
+struct Terminal {
+    bool in = true;
+    bool out = true;
+    bool err = true;
+};
+
 struct Launch {
     std::vector<std::string> args{};
     Input in = Input::pipe;
     Output out = Output::pipe;
     std::size_t room = 0;
-    // On a pseudo-terminal the child's three standard streams are the terminal, and everything
-    // it writes, with the terminal's echo of what was typed, ends up in `Outcome::out` ("the
-    // screen").
-    bool terminal = false;
+    // With a pseudo-terminal, the child's standard streams that are on it (by default all
+    // three); the others are as without one. Everything written to the terminal, with its echo
+    // of what was typed, is "the screen": `Outcome::out` when standard output is on it,
+    // otherwise `Outcome::err`.
+    std::optional<Terminal> terminal{};
     // The child's address-space limit in bytes (RLIMIT_AS); 0 leaves it unlimited.
     std::size_t address_space = 0;
     // Signals the child starts with ignored, as some parents start their children. Otherwise
@@ -95,9 +104,6 @@ public:
     // first.
     bool await(std::string_view text);
 
-    // Standard output (or the screen) seen so far.
-    const std::string& output() const { return out_; }
-
     // The program, its input and its output so far, for a failure message.
     std::string describe() const;
 
@@ -123,14 +129,15 @@ private:
 
     std::string program_;
     std::chrono::milliseconds patience_;
-    bool terminal_ = false;
-    pid_t pid_ = -1;  // -1 once reaped
+    bool typing_ = false;  // standard input is the terminal
+    pid_t pid_ = -1;       // -1 once reaped
     int status_ = -1;
     Fd pidfd_;
     Fd in_;  // our end of the child's standard input, or a copy of the terminal's master side
     Fd out_fd_;
     Fd err_fd_;
-    Fd file_;  // the file behind Output::limited
+    const Fd* screen_ = nullptr;  // which of the two above is the terminal's master side
+    Fd file_;                     // the file behind Output::limited
     bool closing_ = false;
     std::string pending_;
     std::string typed_;

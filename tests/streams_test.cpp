@@ -127,6 +127,28 @@ TEST_P(EveryProgram, RunsOrSaysOutOfMemoryUnderAnyMemoryLimit)
     EXPECT_GT(normal_runs, 0U) << "no limit up to 4 MiB let the program run as usual";
 }
 
+// When memory runs out, a program says so and stops with status 1, having written no more than
+// a part of its usual output. libfiu makes every allocation made through operator new fail;
+// the C++ runtime's own (its memory for exceptions, say) still succeed, as they do when they
+// come first. swap_numbers allocates only to report a failed write, so it writes to a full
+// device.
+TEST_P(EveryProgram, SaysOutOfMemoryWhenAllocationsFail)
+{
+    if (!std::string_view(PROVA_FIU_RUN_SKIP).empty()) {
+        GTEST_SKIP() << PROVA_FIU_RUN_SKIP;
+    }
+    const Usual& u = GetParam();
+    const std::string operator_new = sizeof(std::size_t) == 8 ? "_Znwm" : "_Znwj";
+    const harness::Outcome outcome = harness::run(
+        PROVA_FIU_RUN, u.input,
+        {.args = {"-x", "-f", "", "-c",
+                  "enable_stack_by_name name=libc/mm/malloc,func_name=" + operator_new + ",pos_in_stack=-1", u.program},
+         .out = u.program == programs::swap_numbers ? harness::Output::full : harness::Output::pipe});
+    EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": out of memory\n");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(u.out.starts_with(outcome.out)) << testing::PrintToString(outcome);
+}
+
 // A message leaves the program in one write(2), so lines from programs that share a log
 // cannot be torn apart.
 struct Failing {

@@ -18,6 +18,8 @@ struct Session {
     std::vector<std::pair<std::string, std::string>> steps;  // the prompt to wait for, then what is typed
     std::string screen;
     int status = 0;
+    harness::Terminal on{};  // which streams are on the terminal
+    std::string off{};       // what the one of standard output and error that is not on it holds
 
     // gtest prints every parameter as it registers the tests: the name says enough.
     friend void PrintTo(const Session& c, std::ostream* os) { *os << c.name; }
@@ -70,6 +72,106 @@ const Session sessions[] = {
      {{"Enter a character: ", "\x04"}},
      "Enter a character: \r\nascii_value: end of input: expected a character\r\n",
      1},
+
+    // A message starts a line of its own: after the echo of Enter the cursor is at the start of
+    // one; after anything else it is not, and the message starts with a line end.
+    {"SumRejectsAWordEndedByCtrlD",
+     programs::sum_two_integers,
+     {{"Int1: ", "abc\x04"}},
+     "- Sum of Two integers -\r\nInt1: abc\r\nsum_two_integers: expected a whole number\r\n",
+     1},
+    // The rest of the line was there before the second prompt showed: its echo is on the line
+    // above.
+    {"SumRejectsTheRestOfALine",
+     programs::sum_two_integers,
+     {{"Int1: ", "12abc\n"}},
+     "- Sum of Two integers -\r\nInt1: 12abc\r\nInt2: \r\nsum_two_integers: expected a whole number\r\n",
+     1},
+    // The line end left after the first number is no input still to come.
+    {"SumRejectsAWordTypedSecond",
+     programs::sum_two_integers,
+     {{"Int1: ", "3\n"}, {"Int2: ", "abc\n"}},
+     "- Sum of Two integers -\r\nInt1: 3\r\nInt2: abc\r\nsum_two_integers: expected a whole number\r\n",
+     1},
+    {"QuotientByZeroTypedOnOneLine",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "17 0\n"}},
+     "- Quotient & Remainder -\r\nEnter dividend: 17 0\r\nEnter divisor: \r\nquotient_remainder: division by zero\r\n",
+     1},
+    {"QuotientByZeroBeforeTextEndedByCtrlD",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0x\x04"}},
+     "- Quotient & Remainder -\r\nEnter dividend: 17\r\nEnter divisor: 0x\r\nquotient_remainder: division by zero\r\n",
+     1},
+    {"QuotientByZeroTyped",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\n"}},
+     "- Quotient & Remainder -\r\nEnter dividend: 17\r\nEnter divisor: 0\r\nquotient_remainder: division by zero\r\n",
+     1},
+    {"QuotientByZeroEndedByCtrlD",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\x04\x04"}},
+     "- Quotient & Remainder -\r\nEnter dividend: 17\r\nEnter divisor: 0\r\nquotient_remainder: division by zero\r\n",
+     1},
+
+    // Input from a pipe has no echo: the cursor stays behind the prompt.
+    {"SumRejectsAPipedWord",
+     programs::sum_two_integers,
+     {{"Int1: ", "abc\n"}},
+     "- Sum of Two integers -\r\nInt1: \r\nsum_two_integers: expected a whole number\r\n",
+     1,
+     {.in = false}},
+    {"QuotientByZeroPiped",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "17 0\n"}},
+     "- Quotient & Remainder -\r\nEnter dividend: Enter divisor: \r\nquotient_remainder: division by zero\r\n",
+     1,
+     {.in = false}},
+
+    // Standard error in a file holds the message line alone; standard error on the terminal
+    // below output that goes to a pipe needs no line end before the message.
+    {"SumErrorsToAFile",
+     programs::sum_two_integers,
+     {{"Int1: ", "abc\x04"}},
+     "- Sum of Two integers -\r\nInt1: abc",
+     1,
+     {.err = false},
+     "sum_two_integers: expected a whole number\n"},
+    {"SumOutputToAPipe",
+     programs::sum_two_integers,
+     {},
+     "sum_two_integers: end of input: expected a whole number\r\n",
+     1,
+     {.in = false, .out = false},
+     "- Sum of Two integers -\nInt1: "},
+    {"QuotientErrorsToAFile",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "17 0\n"}},
+     "- Quotient & Remainder -\r\nEnter dividend: 17 0\r\nEnter divisor: ",
+     1,
+     {.err = false},
+     "quotient_remainder: division by zero\n"},
+    {"QuotientOutputToAPipe",
+     programs::quotient_remainder,
+     {},
+     "quotient_remainder: end of input: expected a whole number\r\n",
+     1,
+     {.in = false, .out = false},
+     "- Quotient & Remainder -\nEnter dividend: "},
+    {"AsciiErrorsToAFile",
+     programs::ascii_value,
+     {{"Enter a character: ", "\x04"}},
+     "Enter a character: ",
+     1,
+     {.err = false},
+     "ascii_value: end of input: expected a character\n"},
+    {"AsciiOutputToAPipe",
+     programs::ascii_value,
+     {},
+     "ascii_value: end of input: expected a character\r\n",
+     1,
+     {.in = false, .out = false},
+     "Enter a character: "},
 };
 
 class OnATerminal : public testing::TestWithParam<Session> {};
@@ -78,13 +180,15 @@ INSTANTIATE_TEST_SUITE_P(Sessions, OnATerminal, testing::ValuesIn(sessions), ses
 TEST_P(OnATerminal, ShowsTheExpectedScreen)
 {
     const Session& s = GetParam();
-    harness::Process process(s.program, {.terminal = true});
+    harness::Process process(s.program, {.terminal = s.on});
     for (const auto& [prompt, typed] : s.steps) {
         ASSERT_TRUE(process.await(prompt))
             << "no prompt \"" << harness::escaped(prompt) << "\": " << process.describe();
         process.type(typed);
     }
-    EXPECT_EQ(process.finish(), (harness::Outcome{s.screen, "", s.status}));
+    const harness::Outcome expected =
+        s.on.out ? harness::Outcome{s.screen, s.off, s.status} : harness::Outcome{s.off, s.screen, s.status};
+    EXPECT_EQ(process.finish(), expected);
 }
 
 }  // namespace
