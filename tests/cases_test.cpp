@@ -63,11 +63,6 @@ TEST_P(Runs, PrintExactlyTheExpectedBytes)
     EXPECT_EQ(harness::run(c.program, c.input, {.in = c.in}), expected(c));
 }
 
-std::string case_name(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
-
 const Case good_input[] = {
     {"Greeting", programs::hello_words, "", programs::greeting, ""},
     {"GreetingIgnoresInput", programs::hello_words, "some text\n", programs::greeting, ""},
@@ -118,7 +113,7 @@ const Case good_input[] = {
     {"AsciiHighestByte", programs::ascii_value, "\xFF", ascii_line("\xFF", "-1"), ""},
     {"AsciiNulByte", programs::ascii_value, "\0"s, ascii_line("\0"s, "0"), ""},
 };
-INSTANTIATE_TEST_SUITE_P(GoodInput, Runs, testing::ValuesIn(good_input), case_name);
+INSTANTIATE_TEST_SUITE_P(GoodInput, Runs, testing::ValuesIn(good_input), testing::PrintToStringParamName());
 
 // A read that fails stops the program at once: no further prompt, no result, one line on
 // standard error.
@@ -171,13 +166,17 @@ const Case bad_input[] = {
     {"AsciiInputClosed", programs::ascii_value, "", "Enter a character: ", ": read error: Bad file descriptor\n",
      Input::closed},
 };
-INSTANTIATE_TEST_SUITE_P(BadInput, Runs, testing::ValuesIn(bad_input), case_name);
+INSTANTIATE_TEST_SUITE_P(BadInput, Runs, testing::ValuesIn(bad_input), testing::PrintToStringParamName());
 
 // The same failures under memcheck: no read of uninitialised memory, no invalid access, no leak
 // on any way out (the buffers the library keeps for its standard streams are reachable, not
 // lost). Valgrind is quiet (-q) unless it finds something, so the outcome is unchanged.
 class UnderMemcheck : public testing::TestWithParam<Case> {};
-INSTANTIATE_TEST_SUITE_P(BadInput, UnderMemcheck, testing::ValuesIn(bad_input), case_name);
+#if PROVA_VALGRIND_USED
+INSTANTIATE_TEST_SUITE_P(BadInput, UnderMemcheck, testing::ValuesIn(bad_input), testing::PrintToStringParamName());
+#else
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(UnderMemcheck);
+#endif
 
 TEST_P(UnderMemcheck, StopsCleanly)
 {

@@ -32,11 +32,11 @@ TEST_P(Hardening, IsPieWithFullRelro)
     EXPECT_FALSE(has("IBT")) << "marked for indirect branch tracking: the README says otherwise";
 }
 
-TEST_P(Hardening, IsSelfContainedIfThisBuildLinksSo)
+// What a self-contained build promises of its programs.
+class SelfContained : public testing::TestWithParam<std::string> {};
+
+TEST_P(SelfContained, NeedsNoSharedLibraryAndNoLoader)
 {
-    if (!PROVA_SELF_CONTAINED) {
-        GTEST_SKIP() << "this build links the programs dynamically";
-    }
     if (!programs::built_here) {
         GTEST_SKIP() << programs::not_built_here;
     }
@@ -51,5 +51,10 @@ std::string program_name(const testing::TestParamInfo<std::string>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Hardening, testing::ValuesIn(programs::all), program_name);
+#if PROVA_SELF_CONTAINED
+INSTANTIATE_TEST_SUITE_P(Programs, SelfContained, testing::ValuesIn(programs::all), program_name);
+#else
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SelfContained);
+#endif
 
 }  // namespace

@@ -37,11 +37,6 @@ struct Hostile {
     friend void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
 };
 
-std::string hostile_name(const testing::TestParamInfo<Hostile>& info)
-{
-    return info.param.name;
-}
-
 // Nothing blocked and nothing ignored, as a shell starts a command.
 const std::string shell_signals = "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n";
 const std::string show_signals = "exec grep -E '^Sig(Blk|Ign)' /proc/self/status";
@@ -170,7 +165,7 @@ private:
     int inherited_ = -1;
     std::size_t descriptors_ = 0;
 };
-INSTANTIATE_TEST_SUITE_P(Harness, HostileChild, testing::ValuesIn(hostile), hostile_name);
+INSTANTIATE_TEST_SUITE_P(Harness, HostileChild, testing::ValuesIn(hostile), testing::PrintToStringParamName());
 
 TEST_P(HostileChild, ComesBackInTimeWithWhatHappened)
 {

@@ -136,8 +136,8 @@ harness::Outcome quotient_model(std::string_view in, const harness::Outcome& act
     const bool smaller = bounded && std::llabs(remainder) < std::llabs(divisor);
     const bool sign = remainder == 0 || (remainder < 0) == (dividend < 0);
     if (!exact || !smaller || !sign) {
-        return {"a quotient and remainder that truncate " + std::to_string(dividend) + " / " + std::to_string(divisor),
-                "", 0};
+        ADD_FAILURE() << "the printed quotient " << quotient << " and remainder " << remainder << " do not truncate "
+                      << dividend << " / " << divisor;
     }
     out += std::to_string(quotient) + "\nRemainder = " + std::to_string(remainder) + "\n";
     return {out, "", 0};
@@ -236,11 +236,6 @@ struct Subject {
     friend void PrintTo(const Subject& c, std::ostream* os) { *os << c.name; }
 };
 
-std::string subject_name(const testing::TestParamInfo<Subject>& info)
-{
-    return info.param.name;
-}
-
 const Subject subjects[] = {
     {"SumTwoIntegers", programs::sum_two_integers,
      [](std::string_view in, const harness::Outcome&) { return sum_model(in); }},
@@ -249,7 +244,7 @@ const Subject subjects[] = {
 };
 
 class RandomInput : public testing::TestWithParam<Subject> {};
-INSTANTIATE_TEST_SUITE_P(Programs, RandomInput, testing::ValuesIn(subjects), subject_name);
+INSTANTIATE_TEST_SUITE_P(Programs, RandomInput, testing::ValuesIn(subjects), testing::PrintToStringParamName());
 
 TEST_P(RandomInput, MatchesTheModel)
 {

@@ -30,11 +30,6 @@ struct Usual {
     friend void PrintTo(const Usual& c, std::ostream* os) { *os << c.name; }
 };
 
-std::string usual_name(const testing::TestParamInfo<Usual>& info)
-{
-    return info.param.name;
-}
-
 const Usual usual[] = {
     {"HelloWords", programs::hello_words, "", programs::greeting},
     {"SumTwoIntegers", programs::sum_two_integers, "3\n4\n", programs::sum_heading + "Int1: Int2: 3 + 4 = 7\n"},
@@ -45,7 +40,7 @@ const Usual usual[] = {
 };
 
 class EveryProgram : public testing::TestWithParam<Usual> {};
-INSTANTIATE_TEST_SUITE_P(Usual, EveryProgram, testing::ValuesIn(usual), usual_name);
+INSTANTIATE_TEST_SUITE_P(Usual, EveryProgram, testing::ValuesIn(usual), testing::PrintToStringParamName());
 
 TEST_P(EveryProgram, IgnoresArguments)
 {
@@ -94,12 +89,17 @@ TEST_P(EveryProgram, TakesAClosedInputAsAReadErrorIfItReads)
 // Under any limit on its address space a program either runs as usual or says it ran out of
 // memory. Only below a floor, where the C runtime itself cannot start, does it die otherwise,
 // and then before it wrote anything.
-TEST_P(EveryProgram, RunsOrSaysOutOfMemoryUnderAnyMemoryLimit)
+// Only self-contained builds keep this promise: dynamic ones may start without the emergency
+// memory for exceptions, and sanitizers and memcheck need far more memory.
+class UnderAMemoryLimit : public testing::TestWithParam<Usual> {};
+#if PROVA_SELF_CONTAINED
+INSTANTIATE_TEST_SUITE_P(Usual, UnderAMemoryLimit, testing::ValuesIn(usual), testing::PrintToStringParamName());
+#else
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(UnderAMemoryLimit);
+#endif
+
+TEST_P(UnderAMemoryLimit, RunsOrSaysOutOfMemory)
 {
-    if (!PROVA_SELF_CONTAINED) {
-        GTEST_SKIP() << "only self-contained builds keep this promise: dynamic ones may start without the "
-                        "emergency memory for exceptions, and sanitizers and memcheck need far more memory";
-    }
     if (!programs::built_here) {
         GTEST_SKIP() << programs::not_built_here;
     }
@@ -132,7 +132,14 @@ TEST_P(EveryProgram, RunsOrSaysOutOfMemoryUnderAnyMemoryLimit)
 // the C++ runtime's own (its memory for exceptions, say) still succeed, as they do when they
 // come first. swap_numbers allocates only to report a failed write, so it writes to a full
 // device.
-TEST_P(EveryProgram, SaysOutOfMemoryWhenAllocationsFail)
+class AllocationsFail : public testing::TestWithParam<Usual> {};
+#if PROVA_FIU_RUN_USED
+INSTANTIATE_TEST_SUITE_P(Usual, AllocationsFail, testing::ValuesIn(usual), testing::PrintToStringParamName());
+#else
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AllocationsFail);
+#endif
+
+TEST_P(AllocationsFail, SaysOutOfMemory)
 {
     if (!std::string_view(PROVA_FIU_RUN_SKIP).empty()) {
         GTEST_SKIP() << PROVA_FIU_RUN_SKIP;
@@ -170,12 +177,11 @@ const Failing failing[] = {
 };
 
 class OneWrite : public testing::TestWithParam<Failing> {};
-std::string failing_name(const testing::TestParamInfo<Failing>& info)
-{
-    return info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Messages, OneWrite, testing::ValuesIn(failing), failing_name);
+#if PROVA_STRACE_USED
+INSTANTIATE_TEST_SUITE_P(Messages, OneWrite, testing::ValuesIn(failing), testing::PrintToStringParamName());
+#else
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OneWrite);
+#endif
 
 TEST_P(OneWrite, PerMessage)
 {
@@ -205,23 +211,18 @@ TEST_P(OneWrite, PerMessage)
     EXPECT_EQ(writes, 1) << seen;
 }
 
-// A dialogue: each prompt must have arrived before its answer is typed.
-struct Dialogue {
+// Prompts and their answers: each prompt must have arrived before its answer is typed.
+struct Exchange {
     std::string name;
     std::string program;
     std::vector<std::pair<std::string, std::string>> steps;  // output so far, then the answer
     std::string out;
 
     // gtest prints every parameter as it registers the tests: the name says enough.
-    friend void PrintTo(const Dialogue& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const Exchange& c, std::ostream* os) { *os << c.name; }
 };
 
-std::string dialogue_name(const testing::TestParamInfo<Dialogue>& info)
-{
-    return info.param.name;
-}
-
-const Dialogue dialogues[] = {
+const Exchange exchanges[] = {
     {"Sum",
      programs::sum_two_integers,
      {{programs::sum_heading + "Int1: ", "3\n"}, {"Int2: ", "4\n"}},
@@ -233,12 +234,12 @@ const Dialogue dialogues[] = {
     {"Ascii", programs::ascii_value, {{"Enter a character: ", "A\n"}}, "Enter a character: ASCII Value of A is 65"},
 };
 
-class Prompts : public testing::TestWithParam<Dialogue> {};
-INSTANTIATE_TEST_SUITE_P(Dialogues, Prompts, testing::ValuesIn(dialogues), dialogue_name);
+class Prompts : public testing::TestWithParam<Exchange> {};
+INSTANTIATE_TEST_SUITE_P(Dialogues, Prompts, testing::ValuesIn(exchanges), testing::PrintToStringParamName());
 
 TEST_P(Prompts, ArriveBeforeAnyInputIsGiven)
 {
-    const Dialogue& d = GetParam();
+    const Exchange& d = GetParam();
     harness::Process process(d.program);
     std::string seen;
     for (const auto& [prompt, answer] : d.steps) {

@@ -25,11 +25,6 @@ struct Session {
     friend void PrintTo(const Session& c, std::ostream* os) { *os << c.name; }
 };
 
-std::string session_name(const testing::TestParamInfo<Session>& info)
-{
-    return info.param.name;
-}
-
 const Session sessions[] = {
     {"HelloWords", programs::hello_words, {}, "Hello C++ World from Tolbrane and the Brenlox! \r\n"},
     {"SwapNumbers",
@@ -175,7 +170,7 @@ const Session sessions[] = {
 };
 
 class OnATerminal : public testing::TestWithParam<Session> {};
-INSTANTIATE_TEST_SUITE_P(Sessions, OnATerminal, testing::ValuesIn(sessions), session_name);
+INSTANTIATE_TEST_SUITE_P(Sessions, OnATerminal, testing::ValuesIn(sessions), testing::PrintToStringParamName());
 
 TEST_P(OnATerminal, ShowsTheExpectedScreen)
 {
