@@ -312,17 +312,18 @@ Process::Process(std::string program, const Launch& how) : program_(std::move(pr
         }
         if (on.out) {
             streams[1] = terminal.get();
-            out_fd_ = std::move(screen);
-            screen_ = &out_fd_;
         }
         if (on.err) {
             streams[2] = terminal.get();
-            if (screen_ == nullptr) {
-                err_fd_ = std::move(screen);
-                screen_ = &err_fd_;
-            } else {
-                err_fd_.close();
-            }
+        }
+        // The screen is read in place of standard output's pipe, or else of standard error's.
+        if (on.out || on.err) {
+            Fd& shown = on.out ? out_fd_ : err_fd_;
+            shown = std::move(screen);
+            screen_ = &shown;
+        }
+        if (on.out && on.err) {
+            err_fd_.close();
         }
     }
 
