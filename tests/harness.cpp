@@ -318,11 +318,13 @@ Process::Process(std::string program, const Launch& how) : program_(std::move(pr
         }
         // The screen is read in place of standard output's pipe, or else of standard error's.
         if (on.out || on.err) {
-            Fd& shown = on.out ? out_fd_ : err_fd_;
-            shown = std::move(screen);
-            screen_ = &shown;
+            screen_ = std::move(screen);
+            shown_ = on.out ? &out_ : &err_;
         }
-        if (on.out && on.err) {
+        if (on.out) {
+            out_fd_.close();
+        }
+        if (on.err) {
             err_fd_.close();
         }
     }
@@ -342,10 +344,10 @@ Process::Process(std::string program, const Launch& how) : program_(std::move(pr
         fail("pidfd_open");
     }
     // Never block on input the child does not take while it waits for us to read its output.
-    set_nonblocking(in_);
-    set_nonblocking(out_fd_);
-    if (err_fd_) {
-        set_nonblocking(err_fd_);
+    for (const Fd* fd : {&in_, &out_fd_, &err_fd_, &screen_}) {
+        if (*fd) {
+            set_nonblocking(*fd);
+        }
     }
     if (!typing_ && how.in != Input::pipe) {
         in_.close();
@@ -383,7 +385,7 @@ void Process::take(Fd& fd, std::string& into)
 
 void Process::step(Deadline deadline)
 {
-    pollfd fds[4];
+    pollfd fds[5];
     nfds_t count = 0;
     const auto watch = [&](const Fd& fd, short events) {
         if (fd) {
@@ -396,6 +398,7 @@ void Process::step(Deadline deadline)
     }
     watch(out_fd_, POLLIN);
     watch(err_fd_, POLLIN);
+    watch(screen_, POLLIN);
     watch(pidfd_, POLLIN);
     if (count == 0) {
         return;
@@ -428,6 +431,8 @@ void Process::step(Deadline deadline)
             take(out_fd_, out_);
         } else if (p.fd == err_fd_.get()) {
             take(err_fd_, err_);
+        } else if (p.fd == screen_.get()) {
+            take(screen_, *shown_);
         } else if (p.fd == pidfd_.get()) {
             int wait_status = 0;
             const pid_t waited = waitpid(pid_, &wait_status, WNOHANG);
@@ -454,34 +459,26 @@ void Process::reaped(int wait_status, Deadline deadline)
     // What the child wrote to a pipe is in it already. Read it to the end, but do not wait for
     // an end that a process the child left behind may hold off. (The screen ends with EIO once
     // the kernel has passed on the last bytes.)
-    std::vector<std::pair<Fd*, std::string*>> pipes;
-    for (const auto& [fd, into] : {std::pair{&out_fd_, &out_}, std::pair{&err_fd_, &err_}}) {
-        if (*fd && fd != screen_) {
-            pipes.emplace_back(fd, into);
-        }
-    }
-    while (Clock::now() < deadline) {
+    while ((out_fd_ || err_fd_) && Clock::now() < deadline) {
         pollfd fds[2];
         nfds_t count = 0;
-        for (const auto& [fd, into] : pipes) {
+        for (const Fd* fd : {&out_fd_, &err_fd_}) {
             if (*fd) {
                 fds[count++] = {fd->get(), POLLIN, 0};
             }
         }
-        if (count == 0 || poll(fds, count, 0) <= 0) {
+        if (poll(fds, count, 0) <= 0) {
             break;
         }
         for (nfds_t i = 0; i < count; ++i) {
-            for (const auto& [fd, into] : pipes) {
-                if (fds[i].revents != 0 && fds[i].fd == fd->get()) {
-                    take(*fd, *into);
-                }
+            if (fds[i].revents != 0) {
+                Fd& fd = fds[i].fd == out_fd_.get() ? out_fd_ : err_fd_;
+                take(fd, &fd == &out_fd_ ? out_ : err_);
             }
         }
     }
-    for (const auto& [fd, into] : pipes) {
-        fd->close();
-    }
+    out_fd_.close();
+    err_fd_.close();
 }
 
 void Process::kill_and_reap(Deadline deadline)

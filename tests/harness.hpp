@@ -121,7 +121,7 @@ private:
     void reaped(int wait_status, Deadline deadline);
     void kill_and_reap(Deadline deadline);
     // The child has ended and each of its outputs has ended or been read to the last byte.
-    bool settled() const { return pid_ < 0 && !out_fd_ && !err_fd_; }
+    bool settled() const { return pid_ < 0 && !out_fd_ && !err_fd_ && !screen_; }
     // The program and what was typed at it, for messages.
     std::string given() const;
     // Reads from `fd` into `into`; closes it at its end.
@@ -136,8 +136,9 @@ private:
     Fd in_;  // our end of the child's standard input, or a copy of the terminal's master side
     Fd out_fd_;
     Fd err_fd_;
-    const Fd* screen_ = nullptr;  // which of the two above is the terminal's master side
-    Fd file_;                     // the file behind Output::limited
+    Fd screen_;                     // the terminal's master side, read in place of one of the two
+    std::string* shown_ = nullptr;  // out_ or err_, which the screen fills
+    Fd file_;                       // the file behind Output::limited
     bool closing_ = false;
     std::string pending_;
     std::string typed_;
