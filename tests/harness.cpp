@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <ostream>
 #include <stdexcept>
@@ -498,6 +499,23 @@ bool Process::await(std::string_view text)
         step(deadline);
     }
     return true;
+}
+
+bool Process::await_sleep()
+{
+    const Deadline deadline = Clock::now() + patience_;
+    const std::string stat = "/proc/" + std::to_string(pid_) + "/stat";
+    while (pid_ > 0 && Clock::now() < deadline) {
+        // The state follows the command name, which is in parentheses and may hold anything.
+        std::ifstream file(stat);
+        const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t name_end = line.rfind(')');
+        if (name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0) {
+            return true;
+        }
+        step(std::min(deadline, Clock::now() + std::chrono::milliseconds{1}));
+    }
+    return false;
 }
 
 std::string Process::given() const

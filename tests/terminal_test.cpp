@@ -179,6 +179,9 @@ TEST_P(OnATerminal, ShowsTheExpectedScreen)
     for (const auto& [prompt, typed] : s.steps) {
         ASSERT_TRUE(process.await(prompt))
             << "no prompt \"" << harness::escaped(prompt) << "\": " << process.describe();
+        // A person answers once the program waits: typing sooner races its look at whether
+        // input is already there, and may show an empty line before a message.
+        ASSERT_TRUE(process.await_sleep()) << "not waiting for input: " << process.describe();
         process.type(typed);
     }
     const harness::Outcome expected =
