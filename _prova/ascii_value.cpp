@@ -1,6 +1,11 @@
 // Reads one character and prints it with its numeric code.
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -9,10 +14,17 @@
 
 int main()
 try {
+#ifdef _WIN32
+    // Bytes as they are: Windows would write each line end as two bytes and end input at 0x1A.
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        _setmode(fd, _O_BINARY);
+    }
+#endif
     const std::string_view program = "ascii_value: ";
 
     // Nothing here uses C stdio, so the streams need not stay in step with it; on their own
-    // they read in large blocks, and a read the system refuses sets badbit and leaves errno.
+    // they read in large blocks. A read the system refuses leaves errno, and sets badbit, or
+    // (where the C++ library reads through C's stdin, as libc++ does) stdin's error flag.
     std::ios_base::sync_with_stdio(false);
 
     // signed char keeps codes of bytes 0x80-0xFF negative on every platform.
@@ -20,8 +32,9 @@ try {
     std::cout << "Enter a character: ";
     if (!(std::cin >> c)) {
         const int error = errno;
+        const bool refused = std::cin.bad() || std::ferror(stdin) != 0;
         const std::string why =
-            std::cin.bad() ? std::string("read error: ") + std::strerror(error) : "end of input: expected a character";
+            refused ? std::string("read error: ") + std::strerror(error) : "end of input: expected a character";
         // A read that ended or failed left the cursor behind the prompt, or at least not known
         // to stand at the start of a line: on a terminal the message starts a line of its own.
         const bool midLine = isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;

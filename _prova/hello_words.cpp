@@ -1,5 +1,9 @@
 // Prints a greeting that is kept as a list of words and written one word at a time.
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -9,6 +13,12 @@
 
 int main()
 try {
+#ifdef _WIN32
+    // Bytes as they are: Windows would write each line end as two bytes and end input at 0x1A.
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        _setmode(fd, _O_BINARY);
+    }
+#endif
     const std::vector<std::string> msg{"Hello", "C++", "World", "from", "Tolbrane", "and the Brenlox!"};
 
     // Every word, the last one too, is followed by a blank.

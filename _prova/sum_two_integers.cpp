@@ -1,8 +1,13 @@
 // Reads two whole numbers and prints their sum as an equation.
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ios>
 #include <iostream>
@@ -14,10 +19,17 @@
 
 int main()
 try {
+#ifdef _WIN32
+    // Bytes as they are: Windows would write each line end as two bytes and end input at 0x1A.
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        _setmode(fd, _O_BINARY);
+    }
+#endif
     const std::string_view program = "sum_two_integers: ";
 
     // Nothing here uses C stdio, so the streams need not stay in step with it; on their own
-    // they read in large blocks, and a read the system refuses sets badbit and leaves errno.
+    // they read in large blocks. A read the system refuses leaves errno, and sets badbit, or
+    // (where the C++ library reads through C's stdin, as libc++ does) stdin's error flag.
     std::ios_base::sync_with_stdio(false);
 
     // Asked before anything is written, so that no failed write's errno gives way to the answer.
@@ -44,7 +56,7 @@ try {
         const bool ended = std::cin.eof();
         if (!(std::cin >> *number)) {
             const int error = errno;
-            if (std::cin.bad()) {
+            if (std::cin.bad() || std::ferror(stdin) != 0) {
                 why = std::string("read error: ") + std::strerror(error);
             } else if (ended) {
                 why = "end of input: expected a whole number";

@@ -1,6 +1,10 @@
 // Shows two ways to exchange the values of two variables: through a temporary, and by
 // addition and subtraction alone.
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -9,6 +13,12 @@
 
 int main()
 try {
+#ifdef _WIN32
+    // Bytes as they are: Windows would write each line end as two bytes and end input at 0x1A.
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        _setmode(fd, _O_BINARY);
+    }
+#endif
     int a = 5;
     int b = 10;
     int c = 5;

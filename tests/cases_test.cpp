@@ -132,10 +132,9 @@ const Case bad_input[] = {
     {"SumSecondStartsWithLetters", programs::sum_two_integers, "12abc\n", sum_heading + "Int1: Int2: ", not_a_number},
     {"SumSecondSignAloneAtEnd", programs::sum_two_integers, "12 +", sum_heading + "Int1: Int2: ", not_a_number},
     {"SumSecondOutOfRange", programs::sum_two_integers, "1 -99999999999\n", sum_heading + "Int1: Int2: ", out_of_range},
-    {"SumInputADirectory", programs::sum_two_integers, "", sum_heading + "Int1: ", ": read error: Is a directory\n",
+    {"SumInputADirectory", programs::sum_two_integers, "", sum_heading + "Int1: ", programs::directory_input,
      Input::directory},
-    {"SumInputClosed", programs::sum_two_integers, "", sum_heading + "Int1: ", ": read error: Bad file descriptor\n",
-     Input::closed},
+    {"SumInputClosed", programs::sum_two_integers, "", sum_heading + "Int1: ", programs::closed_input, Input::closed},
 
     {"QuotientNoInput", programs::quotient_remainder, "", quotient_heading + "Enter dividend: ", end_of_input},
     {"QuotientWord", programs::quotient_remainder, "x 5\n", quotient_heading + "Enter dividend: ", not_a_number},
@@ -154,17 +153,16 @@ const Case bad_input[] = {
     {"QuotientZeroByZero", programs::quotient_remainder, "0 -0\n",
      quotient_heading + "Enter dividend: Enter divisor: ", ": division by zero\n"},
     {"QuotientInputADirectory", programs::quotient_remainder, "",
-     quotient_heading + "Enter dividend: ", ": read error: Is a directory\n", Input::directory},
+     quotient_heading + "Enter dividend: ", programs::directory_input, Input::directory},
     {"QuotientInputClosed", programs::quotient_remainder, "",
-     quotient_heading + "Enter dividend: ", ": read error: Bad file descriptor\n", Input::closed},
+     quotient_heading + "Enter dividend: ", programs::closed_input, Input::closed},
 
     {"AsciiNoInput", programs::ascii_value, "", "Enter a character: ", ": end of input: expected a character\n"},
     {"AsciiOnlyWhiteSpace", programs::ascii_value, "  \n\t\r\n\v\f",
      "Enter a character: ", ": end of input: expected a character\n"},
-    {"AsciiInputADirectory", programs::ascii_value, "", "Enter a character: ", ": read error: Is a directory\n",
+    {"AsciiInputADirectory", programs::ascii_value, "", "Enter a character: ", programs::directory_input,
      Input::directory},
-    {"AsciiInputClosed", programs::ascii_value, "", "Enter a character: ", ": read error: Bad file descriptor\n",
-     Input::closed},
+    {"AsciiInputClosed", programs::ascii_value, "", "Enter a character: ", programs::closed_input, Input::closed},
 };
 INSTANTIATE_TEST_SUITE_P(BadInput, Runs, testing::ValuesIn(bad_input), testing::PrintToStringParamName());
 
@@ -183,12 +181,16 @@ TEST_P(UnderMemcheck, StopsCleanly)
     if (!std::string_view(PROVA_VALGRIND_SKIP).empty()) {
         GTEST_SKIP() << PROVA_VALGRIND_SKIP;
     }
+    if (programs::launched) {
+        GTEST_SKIP() << "valgrind starts the programs" << programs::not_launched;
+    }
     const Case& c = GetParam();
     const harness::Outcome outcome =
         harness::run(PROVA_VALGRIND, c.input,
                      {.args = {"-q", "--error-exitcode=99", "--leak-check=full",
                                "--errors-for-leak-kinds=definite,indirect,possible", c.program},
-                      .in = c.in});
+                      .in = c.in,
+                      .launcher = {}});
     EXPECT_EQ(outcome, expected(c));
 }
 

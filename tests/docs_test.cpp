@@ -61,6 +61,9 @@ class ManualPage : public testing::TestWithParam<std::string> {};
 
 TEST_P(ManualPage, ExamplesShowWhatTheProgramPrints)
 {
+    if (programs::launched) {
+        GTEST_SKIP() << "the examples start the programs from /bin/sh" << programs::not_launched;
+    }
     const std::string program = GetParam();
     const std::string name = programs::name_of(program);
     const std::vector<Example> examples = examples_of(std::string(PROVA_SOURCE_DIR) + "/man/" + name + ".1");
@@ -68,8 +71,8 @@ TEST_P(ManualPage, ExamplesShowWhatTheProgramPrints)
 
     const std::string bin = program.substr(0, program.size() - name.size());
     for (const Example& example : examples) {
-        const harness::Outcome outcome =
-            harness::run("/bin/sh", "", {.args = {"-c", "PATH='" + bin + "':\"$PATH\"; " + example.command}});
+        const harness::Outcome outcome = harness::run(
+            "/bin/sh", "", {.args = {"-c", "PATH='" + bin + "':\"$PATH\"; " + example.command}, .launcher = {}});
         EXPECT_EQ(outcome, (harness::Outcome{example.output, "", 0})) << example.command;
     }
 }

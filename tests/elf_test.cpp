@@ -11,7 +11,8 @@ namespace {
 // What readelf says of a program's headers, segments, dynamic section and notes.
 std::string headers_of(const std::string& program)
 {
-    const harness::Outcome elf = harness::run(PROVA_READELF, "", {.args = {"-W", "-h", "-l", "-d", "-n", program}});
+    const harness::Outcome elf =
+        harness::run(PROVA_READELF, "", {.args = {"-W", "-h", "-l", "-d", "-n", program}, .launcher = {}});
     EXPECT_EQ(elf.status, 0) << elf.err;
     return elf.out;
 }
@@ -20,6 +21,9 @@ class Hardening : public testing::TestWithParam<std::string> {};
 
 TEST_P(Hardening, IsPieWithFullRelro)
 {
+    if (programs::windows) {
+        GTEST_SKIP() << programs::not_elf;
+    }
     const std::string elf = headers_of(GetParam());
     const auto has = [&elf](const std::string& text) { return elf.find(text) != std::string::npos; };
 

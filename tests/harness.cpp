@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wordexp.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -143,7 +144,8 @@ void disposition(int signal, sighandler_t handler)
     static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
     // Whatever this process inherited (ctest's log, for one) is not the child's business.
     static_cast<void>(close_range(3, ~0U, 0));
-    execv(plan.argv[0], plan.argv);
+    // A launcher named without a folder is looked for on PATH.
+    execvp(plan.argv[0], plan.argv);
     _exit(127);
 }
 
@@ -202,6 +204,25 @@ std::chrono::milliseconds default_patience()
     return patience;
 }
 
+const std::vector<std::string>& default_launcher()
+{
+    static const std::vector<std::string> launcher = [] {
+        std::vector<std::string> words;
+        const char* text = std::getenv("PROVA_LAUNCHER");
+        if (text == nullptr || *text == '\0') {
+            return words;
+        }
+        wordexp_t split{};
+        if (wordexp(text, &split, WRDE_NOCMD | WRDE_UNDEF) != 0) {
+            throw std::runtime_error(std::string("PROVA_LAUNCHER is not a command line: ") + text);
+        }
+        words.assign(split.we_wordv, split.we_wordv + split.we_wordc);
+        wordfree(&split);
+        return words;
+    }();
+    return launcher;
+}
+
 std::string escaped(std::string_view bytes, std::size_t limit)
 {
     std::string text;
@@ -249,11 +270,14 @@ Process::Process(std::string program, const Launch& how) : program_(std::move(pr
 {
     static_cast<void>(prepared);
 
-    std::vector<std::string> words{program_};
+    std::vector<std::string> words = how.launcher;
+    words.push_back(program_);
     words.insert(words.end(), how.args.begin(), how.args.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
-    std::ranges::transform(words, std::back_inserter(argv), [](std::string& word) { return word.data(); });
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
     argv.push_back(nullptr);
 
     // The child's ends of its streams: what fork gives it, dup2 puts in place, and exec keeps.
@@ -563,9 +587,19 @@ Outcome Process::finish()
 
 Outcome run(const std::string& program, std::string_view input, const Launch& how)
 {
-    Process process(program, how);
-    process.type(input);
-    return process.finish();
+    const auto once = [&] {
+        Process process(program, how);
+        process.type(input);
+        return process.finish();
+    };
+    Outcome outcome = once();
+    // What wine says when it could not map its memory in the new process, before the program ran.
+    constexpr std::string_view not_started = "failed to map the shared user data";
+    if (!how.launcher.empty() && outcome.status == 1 && outcome.out.empty() &&
+        outcome.err.find(not_started) != std::string::npos) {
+        outcome = once();
+    }
+    return outcome;
 }
 
 }  // namespace harness

@@ -172,6 +172,7 @@ TEST_P(HostileChild, ComesBackInTimeWithWhatHappened)
     const Hostile& h = GetParam();
     harness::Launch how = h.how;
     how.args = {"-c", h.script};
+    how.launcher = {};
 
     const auto cpu_before = cpu_time();
     const auto started = Clock::now();
@@ -200,7 +201,9 @@ TEST(HarnessUnderARunner, ThatIgnoresSigchld)
 {
     const harness::Outcome outcome =
         harness::run("/proc/self/exe", "",
-                     {.args = {"--gtest_filter=Usual/EveryProgram.IgnoresArguments/HelloWords"}, .ignored = {SIGCHLD}});
+                     {.args = {"--gtest_filter=Usual/EveryProgram.IgnoresArguments/HelloWords"},
+                      .ignored = {SIGCHLD},
+                      .launcher = {}});
     EXPECT_EQ(outcome.status, 0) << outcome.out;
     EXPECT_NE(outcome.out.find("[  PASSED  ] 1 test."), std::string::npos) << outcome.out;
 }
@@ -211,8 +214,9 @@ TEST(HarnessUnderARunner, ThatIgnoresSigchld)
 // runs the cases that look.
 TEST(HarnessUnderARunner, ThatIgnoresGlibcsOwnSignals)
 {
-    const harness::Outcome outcome = harness::run(
-        "/proc/self/exe", "", {.args = {"--gtest_filter=Harness/HostileChild.*/Signals*"}, .ignored = {32, 33}});
+    const harness::Outcome outcome =
+        harness::run("/proc/self/exe", "",
+                     {.args = {"--gtest_filter=Harness/HostileChild.*/Signals*"}, .ignored = {32, 33}, .launcher = {}});
     EXPECT_EQ(outcome.status, 0) << outcome.out;
     EXPECT_NE(outcome.out.find("[  PASSED  ] 3 tests."), std::string::npos) << outcome.out;
 }

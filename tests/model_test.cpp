@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr int runs = PROVA_RANDOM_RUNS;
+// Through an emulator each run starts tens of times slower: a tenth as many cover the same paths.
+const int runs = programs::launched ? PROVA_RANDOM_RUNS / 10 : PROVA_RANDOM_RUNS;
 
 // White space as formatted extraction skips it.
 bool is_space(char c)

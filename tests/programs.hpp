@@ -1,6 +1,8 @@
 // Where the programs under test are, and the texts they share across tests.
 #pragma once
 
+#include "harness.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,17 +26,28 @@ inline const bool built_here = [] {
 inline const std::string not_built_here =
     "the programs under test are not this build's but those in PROVA_PROGRAMS=" + folder;
 
-inline const std::string hello_words = folder + "/hello_words";
-inline const std::string sum_two_integers = folder + "/sum_two_integers";
-inline const std::string quotient_remainder = folder + "/quotient_remainder";
-inline const std::string swap_numbers = folder + "/swap_numbers";
-inline const std::string ascii_value = folder + "/ascii_value";
+// Programs built for Windows are named with ".exe"; their files are PE files, not ELF.
+inline const std::string suffix = std::filesystem::exists(folder + "/hello_words.exe") ? ".exe" : "";
+inline const bool windows = !suffix.empty();
+inline const std::string not_elf = "the programs under test are Windows programs, not ELF files";
+
+// Whether the programs start through a launcher (PROVA_LAUNCHER): tests that have another
+// program start them, or that need them to run natively, do not apply then.
+inline const bool launched = !harness::default_launcher().empty();
+inline const std::string not_launched = ", not through PROVA_LAUNCHER";
+
+inline const std::string hello_words = folder + "/hello_words" + suffix;
+inline const std::string sum_two_integers = folder + "/sum_two_integers" + suffix;
+inline const std::string quotient_remainder = folder + "/quotient_remainder" + suffix;
+inline const std::string swap_numbers = folder + "/swap_numbers" + suffix;
+inline const std::string ascii_value = folder + "/ascii_value" + suffix;
 inline const std::string all[] = {hello_words, sum_two_integers, quotient_remainder, swap_numbers, ascii_value};
 
 // The program's name as it signs its error messages.
 inline std::string name_of(const std::string& path)
 {
-    return path.substr(path.find_last_of('/') + 1);
+    const std::size_t start = path.find_last_of('/') + 1;
+    return path.substr(start, path.size() - start - suffix.size());
 }
 
 inline const std::string greeting = "Hello C++ World from Tolbrane and the Brenlox! \n";
@@ -60,5 +73,15 @@ inline const std::string quotient_heading = "- Quotient & Remainder -\n";
 inline const std::string end_of_input = ": end of input: expected a whole number\n";
 inline const std::string not_a_number = ": expected a whole number\n";
 inline const std::string out_of_range = ": number out of range: allowed -2147483648 to 2147483647\n";
+
+// What a read or write error says after the program's name: the C runtime names the system's
+// reason. Windows' (under wine) gives another reason than Linux for three of the failures the
+// tests make: a read of a closed or unreadable input, and a write past the file size limit.
+inline const std::string closed_input =
+    windows ? ": read error: Invalid argument\n" : ": read error: Bad file descriptor\n";
+inline const std::string directory_input =
+    windows ? ": read error: Invalid argument\n" : ": read error: Is a directory\n";
+inline const std::string file_too_large =
+    windows ? ": write error: Invalid argument\n" : ": write error: File too large\n";
 
 }  // namespace programs

@@ -69,7 +69,7 @@ TEST_P(EveryProgram, ReportsADiskThatFillsUpAtTheLastByte)
     const Usual& u = GetParam();
     EXPECT_EQ(harness::run(u.program, u.input, {.out = harness::Output::limited, .room = u.out.size() - 1}),
               (harness::Outcome{u.out.substr(0, u.out.size() - 1),
-                                programs::name_of(u.program) + ": write error: File too large\n", 1}));
+                                programs::name_of(u.program) + programs::file_too_large, 1}));
 }
 
 // Standard input closed: the programs that read report the system's refusal, the others do
@@ -81,7 +81,7 @@ TEST_P(EveryProgram, TakesAClosedInputAsAReadErrorIfItReads)
     if (u.input.empty()) {
         EXPECT_EQ(outcome, (harness::Outcome{u.out, "", 0}));
     } else {
-        EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": read error: Bad file descriptor\n");
+        EXPECT_EQ(outcome.err, programs::name_of(u.program) + programs::closed_input);
         EXPECT_EQ(outcome.status, 1);
     }
 }
@@ -102,6 +102,9 @@ TEST_P(UnderAMemoryLimit, RunsOrSaysOutOfMemory)
 {
     if (!programs::built_here) {
         GTEST_SKIP() << programs::not_built_here;
+    }
+    if (programs::launched) {
+        GTEST_SKIP() << "an emulator needs more memory than these limits allow to start at all";
     }
     const Usual& u = GetParam();
     const harness::Outcome normal{u.out, "", 0};
@@ -144,13 +147,17 @@ TEST_P(AllocationsFail, SaysOutOfMemory)
     if (!std::string_view(PROVA_FIU_RUN_SKIP).empty()) {
         GTEST_SKIP() << PROVA_FIU_RUN_SKIP;
     }
+    if (programs::launched) {
+        GTEST_SKIP() << "fiu-run starts the programs" << programs::not_launched;
+    }
     const Usual& u = GetParam();
     const std::string operator_new = sizeof(std::size_t) == 8 ? "_Znwm" : "_Znwj";
     const harness::Outcome outcome = harness::run(
         PROVA_FIU_RUN, u.input,
         {.args = {"-x", "-f", "", "-c",
                   "enable_stack_by_name name=libc/mm/malloc,func_name=" + operator_new + ",pos_in_stack=-1", u.program},
-         .out = u.program == programs::swap_numbers ? harness::Output::full : harness::Output::pipe});
+         .out = u.program == programs::swap_numbers ? harness::Output::full : harness::Output::pipe,
+         .launcher = {}});
     EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": out of memory\n");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(u.out.starts_with(outcome.out)) << testing::PrintToString(outcome);
@@ -188,13 +195,18 @@ TEST_P(OneWrite, PerMessage)
     if (!std::string_view(PROVA_STRACE_SKIP).empty()) {
         GTEST_SKIP() << PROVA_STRACE_SKIP;
     }
+    if (programs::launched) {
+        GTEST_SKIP() << "strace starts the programs" << programs::not_launched;
+    }
     const Failing& f = GetParam();
     char trace[] = "/tmp/prova-trace-XXXXXX";
     const harness::Fd file(mkostemp(trace, O_CLOEXEC));
     ASSERT_TRUE(file) << "mkostemp: " << std::strerror(errno);
     const harness::Outcome outcome =
         harness::run(PROVA_STRACE, f.input,
-                     {.args = {"-f", "-qq", "-e", "trace=write", "-s", "256", "-o", trace, f.program}, .out = f.out});
+                     {.args = {"-f", "-qq", "-e", "trace=write", "-s", "256", "-o", trace, f.program},
+                      .out = f.out,
+                      .launcher = {}});
     std::ifstream lines(trace);
     unlink(trace);
 

@@ -1,0 +1,4 @@
+# 32-bit ARM with hardware floating point (Debian's armhf): 32-bit long, unsigned char.
+set(CMAKE_SYSTEM_PROCESSOR armv7l)
+set(prova_triplet arm-linux-gnueabihf)
+include("${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake")

@@ -1,0 +1,4 @@
+# 32-bit x86 (Debian's i386): 32-bit long; its programs run on x86-64 as they are.
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(prova_triplet i686-linux-gnu)
+include("${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake")

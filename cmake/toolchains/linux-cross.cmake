@@ -1,0 +1,9 @@
+# A Linux target built with Debian's cross compiler for `prova_triplet` (g++-<triplet>), which
+# finds the target's libraries and headers in /usr/<triplet>. Included by each target's file.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_CXX_COMPILER ${prova_triplet}-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/${prova_triplet})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,4 @@
+# 64-bit IBM Z (Debian's s390x): big-endian, unsigned char.
+set(CMAKE_SYSTEM_PROCESSOR s390x)
+set(prova_triplet s390x-linux-gnu)
+include("${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake")
