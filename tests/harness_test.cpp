@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -219,6 +223,48 @@ TEST(HarnessUnderARunner, ThatIgnoresGlibcsOwnSignals)
                      {.args = {"--gtest_filter=Harness/HostileChild.*/Signals*"}, .ignored = {32, 33}, .launcher = {}});
     EXPECT_EQ(outcome.status, 0) << outcome.out;
     EXPECT_NE(outcome.out.find("[  PASSED  ] 3 tests."), std::string::npos) << outcome.out;
+}
+
+// Through a launcher that fails to start the program as wine sometimes does (no output, status
+// 1, this message), the harness runs it once more, and only once; any other failure stands.
+struct Start {
+    std::string name;
+    int failures;      // how many starts in a row fail
+    std::string said;  // what a failed start says
+    harness::Outcome outcome;
+    int starts;  // how many times the harness started the launcher
+
+    friend void PrintTo(const Start& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::string not_started = "wine: failed to map the shared user data\n";
+const Start starts[] = {
+    {"RunsAgainAfterOneFailedStart", 1, not_started, {"started\n", "", 0}, 2},
+    {"GivesUpAfterTwo", 2, not_started, {"", not_started, 1}, 2},
+    {"TakesAnyOtherFailureAsItIs", 1, "launcher: something else\n", {"", "launcher: something else\n", 1}, 1},
+};
+
+class Launcher : public testing::TestWithParam<Start> {};
+INSTANTIATE_TEST_SUITE_P(Harness, Launcher, testing::ValuesIn(starts), testing::PrintToStringParamName());
+
+TEST_P(Launcher, ThatFailsToStartTheProgram)
+{
+    const Start& s = GetParam();
+    char folder[] = "/tmp/prova-launcher-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string count = std::string(folder) + "/starts";
+    // Counts its starts in a file, fails the first ones as told, then runs what it was given.
+    const std::string launcher = "echo >>\"$0\"; if [ $(wc -l <\"$0\") -le " + std::to_string(s.failures) +
+                                 " ]; then printf '" + s.said + "' >&2; exit 1; fi; exec \"$@\"";
+    const harness::Outcome outcome =
+        harness::run("/bin/echo", "", {.args = {"started"}, .launcher = {"/bin/sh", "-c", launcher, count}});
+    std::ifstream counted(count);
+    const auto lines = std::count(std::istreambuf_iterator<char>(counted), std::istreambuf_iterator<char>(), '\n');
+    std::remove(count.c_str());
+    rmdir(folder);
+
+    EXPECT_EQ(outcome, s.outcome);
+    EXPECT_EQ(lines, s.starts);
 }
 
 }  // namespace
