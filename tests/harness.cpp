@@ -275,9 +275,7 @@ Process::Process(std::string program, const Launch& how) : program_(std::move(pr
     words.insert(words.end(), how.args.begin(), how.args.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
+    std::transform(words.begin(), words.end(), std::back_inserter(argv), [](std::string& word) { return word.data(); });
     argv.push_back(nullptr);
 
     // The child's ends of its streams: what fork gives it, dup2 puts in place, and exec keeps.

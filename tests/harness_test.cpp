@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -260,8 +260,7 @@ TEST_P(Launcher, ThatFailsToStartTheProgram)
         harness::run("/bin/echo", "", {.args = {"started"}, .launcher = {"/bin/sh", "-c", launcher, count}});
     std::ifstream counted(count);
     const auto lines = std::count(std::istreambuf_iterator<char>(counted), std::istreambuf_iterator<char>(), '\n');
-    std::remove(count.c_str());
-    rmdir(folder);
+    std::filesystem::remove_all(folder);
 
     EXPECT_EQ(outcome, s.outcome);
     EXPECT_EQ(lines, s.starts);
