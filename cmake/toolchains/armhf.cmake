@@ -1,4 +1,5 @@
 # 32-bit ARM with hardware floating point (Debian's armhf): 32-bit long, unsigned char.
+set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(prova_triplet arm-linux-gnueabihf)
-include("${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/cross.cmake")

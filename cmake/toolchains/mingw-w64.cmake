@@ -1,9 +1,5 @@
-# 64-bit Windows, with Debian's MinGW-w64 cross compiler (g++-mingw-w64-x86-64).
+# 64-bit Windows, with Debian's MinGW-w64 cross compiler.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(prova_triplet x86_64-w64-mingw32)
+include("${CMAKE_CURRENT_LIST_DIR}/cross.cmake")
