@@ -1,12 +1,18 @@
 // What the manual pages show in their examples is what the built programs do: each example's
-// command runs in a shell that finds the programs first, and prints what the page says.
+// command runs in a shell that finds the programs first, and prints what the page says. Programs
+// that start through a launcher are found as scripts of the same name that start them so.
 #include "harness.hpp"
 #include "programs.hpp"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -57,19 +63,63 @@ std::vector<Example> examples_of(const std::string& page)
     return examples;
 }
 
+// `word` quoted for the shell.
+std::string quoted(const std::string& word)
+{
+    std::string text = "'";
+    for (const char c : word) {
+        if (c == '\'') {
+            text += "'\\''";
+        } else {
+            text += c;
+        }
+    }
+    text += '\'';
+    return text;
+}
+
+// A folder of scripts named after the programs, each starting its program through the launcher;
+// removed with the object.
+class Wrappers {
+public:
+    Wrappers()
+    {
+        char made[] = "/tmp/prova-wrappers-XXXXXX";
+        if (mkdtemp(made) == nullptr) {
+            throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+        }
+        folder_ = made;
+        for (const std::string& program : programs::all) {
+            std::string command = "exec";
+            for (const std::string& word : harness::default_launcher()) {
+                command.append(" ").append(quoted(word));
+            }
+            const std::string script = folder_ + "/" + programs::name_of(program);
+            std::ofstream(script) << "#!/bin/sh\n" << command << " " << quoted(program) << " \"$@\"\n";
+            std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        }
+    }
+    Wrappers(const Wrappers&) = delete;
+    Wrappers& operator=(const Wrappers&) = delete;
+    ~Wrappers() { std::filesystem::remove_all(folder_); }
+
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+};
+
 class ManualPage : public testing::TestWithParam<std::string> {};
 
 TEST_P(ManualPage, ExamplesShowWhatTheProgramPrints)
 {
-    if (programs::launched) {
-        GTEST_SKIP() << "the examples start the programs from /bin/sh" << programs::not_launched;
-    }
     const std::string program = GetParam();
     const std::string name = programs::name_of(program);
     const std::vector<Example> examples = examples_of(std::string(PROVA_SOURCE_DIR) + "/man/" + name + ".1");
     ASSERT_FALSE(examples.empty()) << "no example in the manual page of " << name;
 
-    const std::string bin = program.substr(0, program.size() - name.size());
+    const std::optional<Wrappers> wrappers = programs::launched ? std::optional<Wrappers>(std::in_place) : std::nullopt;
+    const std::string bin = wrappers ? wrappers->folder() : programs::folder;
     for (const Example& example : examples) {
         const harness::Outcome outcome = harness::run(
             "/bin/sh", "", {.args = {"-c", "PATH='" + bin + "':\"$PATH\"; " + example.command}, .launcher = {}});
