@@ -36,17 +36,26 @@ TEST_P(Hardening, IsPieWithFullRelro)
     EXPECT_FALSE(has("IBT")) << "marked for indirect branch tracking: the README says otherwise";
 }
 
-// What a self-contained build promises of its programs.
-class SelfContained : public testing::TestWithParam<std::string> {};
+// How the programs link, as their build says: self-contained, with no shared library and no
+// loader, or dynamically, through the loader.
+class Linking : public testing::TestWithParam<std::string> {};
 
-TEST_P(SelfContained, NeedsNoSharedLibraryAndNoLoader)
+TEST_P(Linking, IsAsTheBuildSays)
 {
-    if (!programs::built_here) {
-        GTEST_SKIP() << programs::not_built_here;
+    if (programs::windows) {
+        GTEST_SKIP() << programs::not_elf;
+    }
+    if (!programs::self_contained) {
+        GTEST_SKIP() << "how the programs in PROVA_PROGRAMS=" << programs::folder
+                     << " link is not known: PROVA_PROGRAMS_LINK says neither self-contained nor dynamic";
     }
     const std::string elf = headers_of(GetParam());
-    EXPECT_EQ(elf.find("(NEEDED)"), std::string::npos) << "links a shared library";
-    EXPECT_EQ(elf.find("INTERP"), std::string::npos) << "needs a dynamic loader";
+    if (*programs::self_contained) {
+        EXPECT_EQ(elf.find("(NEEDED)"), std::string::npos) << "links a shared library";
+        EXPECT_EQ(elf.find("INTERP"), std::string::npos) << "needs a dynamic loader";
+    } else {
+        EXPECT_NE(elf.find("INTERP"), std::string::npos) << "does not start through the dynamic loader";
+    }
 }
 
 std::string program_name(const testing::TestParamInfo<std::string>& info)
@@ -55,10 +64,6 @@ std::string program_name(const testing::TestParamInfo<std::string>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Hardening, testing::ValuesIn(programs::all), program_name);
-#if PROVA_SELF_CONTAINED
-INSTANTIATE_TEST_SUITE_P(Programs, SelfContained, testing::ValuesIn(programs::all), program_name);
-#else
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SelfContained);
-#endif
+INSTANTIATE_TEST_SUITE_P(Programs, Linking, testing::ValuesIn(programs::all), program_name);
 
 }  // namespace

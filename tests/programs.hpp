@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -25,6 +26,20 @@ inline const bool built_here = [] {
 }();
 inline const std::string not_built_here =
     "the programs under test are not this build's but those in PROVA_PROGRAMS=" + folder;
+
+// Whether the programs under test are self-contained: as this build links them, or as
+// PROVA_PROGRAMS_LINK says of others ("self-contained" or "dynamic"); unknown otherwise.
+inline const std::optional<bool> self_contained = []() -> std::optional<bool> {
+    if (built_here) {
+        return PROVA_SELF_CONTAINED != 0;
+    }
+    const char* link = std::getenv("PROVA_PROGRAMS_LINK");
+    const std::string said = link != nullptr ? link : "";
+    if (said == "self-contained" || said == "dynamic") {
+        return said == "self-contained";
+    }
+    return std::nullopt;
+}();
 
 // Programs built for Windows are named with ".exe"; their files are PE files, not ELF.
 inline const std::string suffix = std::filesystem::exists(folder + "/hello_words.exe") ? ".exe" : "";
