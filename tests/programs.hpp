@@ -18,8 +18,8 @@ inline const std::string folder = [] {
     return std::string(chosen != nullptr && *chosen != '\0' ? chosen : PROVA_BUILT_PROGRAMS);
 }();
 
-// Whether the programs under test are this build's: only then do the checks of what this build
-// alone promises (how it links, the memory limits it meets) apply to them.
+// Whether the programs under test are this build's: only then does the check of what this build
+// alone promises (the memory limits its programs meet) apply to them, and is it known how they link.
 inline const bool built_here = [] {
     std::error_code error;
     return std::filesystem::equivalent(folder, PROVA_BUILT_PROGRAMS, error);
