@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -178,11 +177,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(UnderMemcheck);
 
 TEST_P(UnderMemcheck, StopsCleanly)
 {
-    if (!std::string_view(PROVA_VALGRIND_SKIP).empty()) {
-        GTEST_SKIP() << PROVA_VALGRIND_SKIP;
-    }
-    if (programs::launched) {
-        GTEST_SKIP() << "valgrind starts the programs" << programs::not_launched;
+    if (const std::string why = programs::not_under("valgrind", PROVA_VALGRIND_SKIP); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const Case& c = GetParam();
     const harness::Outcome outcome =

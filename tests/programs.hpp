@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace programs {
@@ -49,7 +50,20 @@ inline const std::string not_elf = "the programs under test are Windows programs
 // Whether the programs start through a launcher (PROVA_LAUNCHER): tests that have another
 // program start them, or that need them to run natively, do not apply then.
 inline const bool launched = !harness::default_launcher().empty();
-inline const std::string not_launched = ", not through PROVA_LAUNCHER";
+
+// Why the cases that run the programs under `tool` skip, or nothing: the tool is missing
+// (`missing`, as configuring found it), or the programs start through a launcher, which the
+// tool would pass by.
+inline std::string not_under(std::string_view tool, std::string_view missing)
+{
+    if (!missing.empty()) {
+        return std::string(missing);
+    }
+    if (launched) {
+        return std::string(tool) + " starts the programs, not through PROVA_LAUNCHER";
+    }
+    return "";
+}
 
 inline const std::string hello_words = folder + "/hello_words" + suffix;
 inline const std::string sum_two_integers = folder + "/sum_two_integers" + suffix;

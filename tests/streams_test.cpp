@@ -13,7 +13,6 @@
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -144,11 +143,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AllocationsFail);
 
 TEST_P(AllocationsFail, SaysOutOfMemory)
 {
-    if (!std::string_view(PROVA_FIU_RUN_SKIP).empty()) {
-        GTEST_SKIP() << PROVA_FIU_RUN_SKIP;
-    }
-    if (programs::launched) {
-        GTEST_SKIP() << "fiu-run starts the programs" << programs::not_launched;
+    if (const std::string why = programs::not_under("fiu-run", PROVA_FIU_RUN_SKIP); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const Usual& u = GetParam();
     const std::string operator_new = sizeof(std::size_t) == 8 ? "_Znwm" : "_Znwj";
@@ -192,11 +188,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OneWrite);
 
 TEST_P(OneWrite, PerMessage)
 {
-    if (!std::string_view(PROVA_STRACE_SKIP).empty()) {
-        GTEST_SKIP() << PROVA_STRACE_SKIP;
-    }
-    if (programs::launched) {
-        GTEST_SKIP() << "strace starts the programs" << programs::not_launched;
+    if (const std::string why = programs::not_under("strace", PROVA_STRACE_SKIP); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const Failing& f = GetParam();
     char trace[] = "/tmp/prova-trace-XXXXXX";
