@@ -3,7 +3,10 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <termios.h>
 #endif
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,17 +30,45 @@ try {
     // (where the C++ library reads through C's stdin, as libc++ does) stdin's error flag.
     std::ios_base::sync_with_stdio(false);
 
+    // Where a message lands on the screen (standard error on a terminal), asked before anything
+    // is written, so that no failed write's errno gives way to the answer: after the echo of
+    // what was typed after the prompt, if standard input is a terminal that echoes and anything
+    // was typed, or else after the prompt, if standard output is on the screen too.
+#ifdef _WIN32
+    const bool echoed = isatty(STDIN_FILENO) == 1;  // a console echoes; there is no termios to ask
+#else
+    termios terminal{};
+    const bool echoed = tcgetattr(STDIN_FILENO, &terminal) == 0 && (terminal.c_lflag & ECHO) != 0;
+#endif
+    const bool prompted = isatty(STDOUT_FILENO) == 1;
+    const bool screen = isatty(STDERR_FILENO) == 1;
+#ifdef _LIBCPP_VERSION
+    // libc++ reads through C's stdin, whose buffer no program can look into: there what was
+    // typed is never known, and a message on the screen always starts a line of its own.
+    constexpr bool known = false;
+#else
+    constexpr bool known = true;
+#endif
+
+    std::cout << "Enter a character: " << std::flush;
+    // Does the read wait at the terminal after the prompt showed? libstdc++'s in_avail() counts
+    // the bytes the stream holds, or else asks the kernel how many wait (FIONREAD), reading none.
+    const bool waited = known && echoed && std::cin.rdbuf()->in_avail() == 0;
+    // The blanks typed then are taken byte by byte, so that the last one is known.
+    int last = 0;  // 0 for none
+    while (waited && std::isspace(std::cin.peek()) != 0) {
+        last = std::cin.get();
+    }
+
     // signed char keeps codes of bytes 0x80-0xFF negative on every platform.
     signed char c = 0;
-    std::cout << "Enter a character: ";
     if (!(std::cin >> c)) {
         const int error = errno;
         const bool refused = std::cin.bad() || std::ferror(stdin) != 0;
         const std::string why =
             refused ? std::string("read error: ") + std::strerror(error) : "end of input: expected a character";
-        // A read that ended or failed left the cursor behind the prompt, or at least not known
-        // to stand at the start of a line: on a terminal the message starts a line of its own.
-        const bool midLine = isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
+        // The message starts a line of its own, unless the cursor is known to start one.
+        const bool midLine = screen && (!known || (last != 0 ? last != '\n' : prompted));
         const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
         std::cerr << message << std::flush;
         return 1;

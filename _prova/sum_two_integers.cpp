@@ -3,6 +3,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <termios.h>
 #endif
 #include <cctype>
 #include <cerrno>
@@ -32,9 +34,25 @@ try {
     // (where the C++ library reads through C's stdin, as libc++ does) stdin's error flag.
     std::ios_base::sync_with_stdio(false);
 
-    // Asked before anything is written, so that no failed write's errno gives way to the answer.
-    const bool typed = isatty(STDIN_FILENO) == 1;
-    const bool shown = isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
+    // Where a message lands on the screen (standard error on a terminal), asked before anything
+    // is written, so that no failed write's errno gives way to the answer: after the echo of
+    // what was typed after the prompt, if standard input is a terminal that echoes and anything
+    // was typed, or else after the prompt, if standard output is on the screen too.
+#ifdef _WIN32
+    const bool echoed = isatty(STDIN_FILENO) == 1;  // a console echoes; there is no termios to ask
+#else
+    termios terminal{};
+    const bool echoed = tcgetattr(STDIN_FILENO, &terminal) == 0 && (terminal.c_lflag & ECHO) != 0;
+#endif
+    const bool prompted = isatty(STDOUT_FILENO) == 1;
+    const bool screen = isatty(STDERR_FILENO) == 1;
+#ifdef _LIBCPP_VERSION
+    // libc++ reads through C's stdin, whose buffer no program can look into: there what was
+    // typed is never known, and a message on the screen always starts a line of its own.
+    constexpr bool known = false;
+#else
+    constexpr bool known = true;
+#endif
 
     std::cout << "- Sum of Two integers -" << std::endl;
 
@@ -42,15 +60,22 @@ try {
     int secondNumber = 0;
     std::streambuf& input = *std::cin.rdbuf();
     std::string why;
-    bool waited = false;
+    bool waited = false;  // the read waited at the echoing terminal after the prompt showed
+    int last = 0;         // the last byte typed after the prompt, as far as known; 0 for none
     for (const auto& [prompt, number] : {std::pair{"Int1: ", &fistNumber}, std::pair{"Int2: ", &secondNumber}}) {
         std::cout << prompt << std::flush;
-        // Does the read wait at the terminal after the prompt showed? Blank input already there
-        // (such as the line end after the last number) is dropped to see whether more is.
-        while (typed && input.in_avail() > 0 && std::isspace(input.sgetc()) != 0) {
+        // Does the read wait at the terminal after the prompt showed? libstdc++'s in_avail() counts
+        // the bytes the stream holds, or else asks the kernel how many wait (FIONREAD), reading
+        // none. Blanks already there (the line end after the last number) are dropped to see.
+        while (echoed && input.in_avail() > 0 && std::isspace(input.sgetc()) != 0) {
             input.sbumpc();
         }
-        waited = typed && input.in_avail() == 0;
+        waited = known && echoed && input.in_avail() == 0;
+        // What is typed then is looked at byte by byte up to the number, so the last is known.
+        last = 0;
+        while (waited && std::cin.peek() != EOF && std::isspace(last = std::cin.peek()) != 0) {
+            std::cin.get();
+        }
         // White space skipped first: input that ends here ended before a number, not inside one.
         std::cin >> std::ws;
         const bool ended = std::cin.eof();
@@ -70,14 +95,14 @@ try {
         }
     }
     if (!why.empty()) {
-        // On a terminal the message starts a line of its own. The cursor is known to stand at
-        // the start of one only when the read waited there and took the Enter that moved it.
-        std::string rest;  // what the read left of the terminal's last line
-        while (waited && input.in_avail() > 0) {
-            rest += static_cast<char>(input.sbumpc());
+        // The message starts a line of its own, unless the cursor is known to start one. A read
+        // at the terminal takes one line; the stream holds what the number left of it, whose last
+        // byte says whether Enter ended it. Nothing more is read: the next line is the shell's.
+        for (std::streamsize held = waited && !std::cin.eof() && !std::cin.bad() ? input.in_avail() : 0; held > 0;
+             --held) {
+            last = input.sbumpc();
         }
-        const bool lineStart = waited && rest.ends_with('\n');
-        const bool midLine = shown && !lineStart;
+        const bool midLine = screen && (!known || (last != 0 ? last != '\n' : prompted));
         const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
         std::cerr << message << std::flush;
         return 1;

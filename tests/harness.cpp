@@ -1,5 +1,6 @@
 #include "harness.hpp"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 #include <wordexp.h>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -167,6 +169,36 @@ void disposition(int signal, sighandler_t handler)
     pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     errno = error;
     return pid;
+}
+
+// Whether the program that `pid` runs sleeps in a read(2) of descriptor 0. The program is `pid`
+// itself, or the only process it started, and so on down. /proc/PID/syscall shows the call a
+// sleeping process is in, its number first, then its arguments in hex.
+bool reads_input(pid_t pid)
+{
+    std::string proc = "/proc/" + std::to_string(pid);
+    for (;;) {
+        std::ifstream file(proc + "/task/" + std::to_string(pid) + "/children");
+        std::vector<pid_t> children{std::istream_iterator<pid_t>(file), std::istream_iterator<pid_t>()};
+        if (children.size() != 1) {
+            break;
+        }
+        pid = children.front();
+        proc = "/proc/" + std::to_string(pid);
+    }
+    long read_call = SYS_read;
+#ifdef __x86_64__
+    // A 32-bit x86 program calls the kernel by i386's numbers, where read is 3.
+    std::ifstream exe(proc + "/exe", std::ios::binary);
+    std::array<char, EI_NIDENT> ident{};
+    if (exe.read(ident.data(), ident.size()) && ident[EI_CLASS] == ELFCLASS32) {
+        read_call = 3;
+    }
+#endif
+    std::ifstream syscall_file(proc + "/syscall");
+    long call = -1;
+    std::string fd;
+    return (syscall_file >> call >> fd) && call == read_call && fd == "0x0";
 }
 
 }  // namespace
@@ -523,16 +555,11 @@ bool Process::await(std::string_view text)
     return true;
 }
 
-bool Process::await_sleep()
+bool Process::await_read()
 {
     const Deadline deadline = Clock::now() + patience_;
-    const std::string stat = "/proc/" + std::to_string(pid_) + "/stat";
     while (pid_ > 0 && Clock::now() < deadline) {
-        // The state follows the command name, which is in parentheses and may hold anything.
-        std::ifstream file(stat);
-        const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const std::size_t name_end = line.rfind(')');
-        if (name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0) {
+        if (reads_input(pid_)) {
             return true;
         }
         step(std::min(deadline, Clock::now() + std::chrono::milliseconds{1}));

@@ -112,11 +112,12 @@ public:
     // first.
     bool await(std::string_view text);
 
-    // Waits until the child sleeps, as a program does once it blocks on a read: what is typed
-    // then comes after the program asked for it, as a person's answer does. False if the child
-    // ended or patience ran out first. (No event tells when a process sleeps: this looks every
-    // millisecond.)
-    bool await_sleep();
+    // Waits until the program sleeps in a read(2) of its standard input, as a program does once
+    // it waits for an answer: what is typed then comes after the program asked for it, as a
+    // person's answer does. The program is the child, or the one process that the child started
+    // and waits for (a shell running it), and so on down. False if the child ended or patience
+    // ran out first. (No event tells when a process sleeps: this looks every millisecond.)
+    bool await_read();
 
     // The program, its input and its output so far, for a failure message.
     std::string describe() const;

@@ -198,6 +198,33 @@ TEST_P(HostileChild, ComesBackInTimeWithWhatHappened)
     EXPECT_LT(cpu, milliseconds{100}) << "the harness spun while it waited";
 }
 
+// A session types once the program waits for its answer: asleep in a read of its standard input,
+// not in any other wait, and the program, not a shell that started it.
+struct Wait {
+    std::string name;
+    std::string script;  // run by /bin/sh -c
+    bool reads;
+
+    friend void PrintTo(const Wait& c, std::ostream* os) { *os << c.name; }
+};
+
+const Wait waits[] = {
+    {"ForAReadOfStandardInput", "exec cat", true},
+    {"ForTheProgramThatAShellStarted", "cat; true", true},
+    {"NotForASleep", "exec sleep 5", false},
+    {"NotForAReadOfAnotherDescriptor", "exec cat /dev/fd/3 3<&0", false},
+};
+
+class Awaits : public testing::TestWithParam<Wait> {};
+INSTANTIATE_TEST_SUITE_P(Harness, Awaits, testing::ValuesIn(waits), testing::PrintToStringParamName());
+
+TEST_P(Awaits, TheReadOfAnAnswer)
+{
+    const Wait& w = GetParam();
+    harness::Process process("/bin/sh", {.args = {"-c", w.script}, .patience = brief, .launcher = {}});
+    EXPECT_EQ(process.await_read(), w.reads) << process.describe();
+}
+
 // A runner may start the tests with SIGCHLD ignored; the kernel would then reap the children
 // before the harness could read their status. The test binary is started that way here and
 // runs one ordinary case.

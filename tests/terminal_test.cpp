@@ -20,6 +20,12 @@ struct Session {
     int status = 0;
     harness::Terminal on{};  // which streams are on the terminal
     std::string off{};       // what the one of standard output and error that is not on it holds
+    // A shell command that runs the program as "$@", for what comes before or after it.
+    std::string around{};
+    // Whether the cursor is known to start a line when the message comes. libc++ reads through
+    // C's stdin, whose buffer a program cannot look into: there it is never known, and a line
+    // feed comes first, so the screen shows an empty line before the message.
+    bool lineStart = false;
 
     // gtest prints every parameter as it registers the tests: the name says enough.
     friend void PrintTo(const Session& c, std::ostream* os) { *os << c.name; }
@@ -49,7 +55,11 @@ const Session sessions[] = {
      programs::sum_two_integers,
      {{"Int1: ", "abc\n"}},
      "- Sum of Two integers -\r\nInt1: abc\r\nsum_two_integers: expected a whole number\r\n",
-     1},
+     1,
+     {},
+     {},
+     {},
+     true},
     // Input that ends on the prompt's line leaves the cursor there: the message starts a line of
     // its own.
     {"SumEndsAtTheSecondPrompt",
@@ -87,7 +97,11 @@ const Session sessions[] = {
      programs::sum_two_integers,
      {{"Int1: ", "3\n"}, {"Int2: ", "abc\n"}},
      "- Sum of Two integers -\r\nInt1: 3\r\nInt2: abc\r\nsum_two_integers: expected a whole number\r\n",
-     1},
+     1,
+     {},
+     {},
+     {},
+     true},
     {"QuotientByZeroTypedOnOneLine",
      programs::quotient_remainder,
      {{"Enter dividend: ", "17 0\n"}},
@@ -102,12 +116,93 @@ const Session sessions[] = {
      programs::quotient_remainder,
      {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\n"}},
      "- Quotient & Remainder -\r\nEnter dividend: 17\r\nEnter divisor: 0\r\nquotient_remainder: division by zero\r\n",
-     1},
+     1,
+     {},
+     {},
+     {},
+     true},
     {"QuotientByZeroEndedByCtrlD",
      programs::quotient_remainder,
      {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\x04\x04"}},
      "- Quotient & Remainder -\r\nEnter dividend: 17\r\nEnter divisor: 0\r\nquotient_remainder: division by zero\r\n",
      1},
+
+    // Enter on an empty line, then Ctrl-D: the echo of Enter put the cursor at a line start.
+    {"SumEndsAfterAnEmptyLine",
+     programs::sum_two_integers,
+     {{"Int1: ", "\n\x04"}},
+     "- Sum of Two integers -\r\nInt1: \r\nsum_two_integers: end of input: expected a whole number\r\n",
+     1,
+     {},
+     {},
+     {},
+     true},
+    {"QuotientEndsAfterAnEmptyLine",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "\n\x04"}},
+     "- Quotient & Remainder -\r\nEnter dividend: \r\nquotient_remainder: end of input: expected a whole number\r\n",
+     1,
+     {},
+     {},
+     {},
+     true},
+    {"AsciiEndsAfterAnEmptyLine",
+     programs::ascii_value,
+     {{"Enter a character: ", "\n\x04"}},
+     "Enter a character: \r\nascii_value: end of input: expected a character\r\n",
+     1,
+     {},
+     {},
+     {},
+     true},
+
+    // Lines pasted after the one the program stops in are the shell's to read.
+    {"SumLeavesThePastedNextLineToTheShell",
+     programs::sum_two_integers,
+     {{"Int1: ", "abc\necho HELLO\n"}},
+     "- Sum of Two integers -\r\nInt1: abc\r\necho HELLO\r\nsum_two_integers: expected a whole number\r\n"
+     "next=echo HELLO\r\n",
+     1,
+     {},
+     {},
+     R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)",
+     true},
+    {"QuotientLeavesThePastedNextLineToTheShell",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\necho HELLO\n"}},
+     "- Quotient & Remainder -\r\nEnter dividend: 17\r\nEnter divisor: 0\r\necho HELLO\r\n"
+     "quotient_remainder: division by zero\r\nnext=echo HELLO\r\n",
+     1,
+     {},
+     {},
+     R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)",
+     true},
+
+    // With echo off nothing typed shows: the prompt stands last.
+    {"SumRejectsAWordTypedUnseen",
+     programs::sum_two_integers,
+     {{"Int1: ", "abc\n"}},
+     "- Sum of Two integers -\r\nInt1: \r\nsum_two_integers: expected a whole number\r\n",
+     1,
+     {},
+     {},
+     R"(stty -echo; "$@")"},
+    {"QuotientByZeroTypedUnseen",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\n"}},
+     "- Quotient & Remainder -\r\nEnter dividend: Enter divisor: \r\nquotient_remainder: division by zero\r\n",
+     1,
+     {},
+     {},
+     R"(stty -echo; "$@")"},
+    {"AsciiEndsAfterABlankLineTypedUnseen",
+     programs::ascii_value,
+     {{"Enter a character: ", " \n\x04"}},
+     "Enter a character: \r\nascii_value: end of input: expected a character\r\n",
+     1,
+     {},
+     {},
+     R"(stty -echo; "$@")"},
 
     // Input from a pipe has no echo: the cursor stays behind the prompt.
     {"SumRejectsAPipedWord",
@@ -123,6 +218,13 @@ const Session sessions[] = {
      1,
      {.in = false}},
 
+    // The divisor arrives after the prompt showed, but from a pipe: nothing echoes it.
+    {"QuotientByZeroPipedLate",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\n"}},
+     "- Quotient & Remainder -\r\nEnter dividend: Enter divisor: \r\nquotient_remainder: division by zero\r\n",
+     1,
+     {.in = false}},
     // Standard error in a file holds the message line alone; standard error on the terminal
     // below output that goes to a pipe needs no line end before the message.
     {"SumErrorsToAFile",
@@ -138,7 +240,9 @@ const Session sessions[] = {
      "sum_two_integers: end of input: expected a whole number\r\n",
      1,
      {.in = false, .out = false},
-     "- Sum of Two integers -\nInt1: "},
+     "- Sum of Two integers -\nInt1: ",
+     {},
+     true},
     {"QuotientErrorsToAFile",
      programs::quotient_remainder,
      {{"Enter dividend: ", "17 0\n"}},
@@ -152,7 +256,9 @@ const Session sessions[] = {
      "quotient_remainder: end of input: expected a whole number\r\n",
      1,
      {.in = false, .out = false},
-     "- Quotient & Remainder -\nEnter dividend: "},
+     "- Quotient & Remainder -\nEnter dividend: ",
+     {},
+     true},
     {"AsciiErrorsToAFile",
      programs::ascii_value,
      {{"Enter a character: ", "\x04"}},
@@ -166,6 +272,40 @@ const Session sessions[] = {
      "ascii_value: end of input: expected a character\r\n",
      1,
      {.in = false, .out = false},
+     "Enter a character: ",
+     {},
+     true},
+    // With standard output in a file, the screen shows only the echo of what was typed, and
+    // then the message.
+    {"SumRejectsAWordEndedByCtrlDOutputToAFile",
+     programs::sum_two_integers,
+     {{"Int1: ", "abc\x04"}},
+     "abc\r\nsum_two_integers: expected a whole number\r\n",
+     1,
+     {.out = false},
+     "- Sum of Two integers -\nInt1: "},
+    {"SumEndsAtOnceOutputToAFile",
+     programs::sum_two_integers,
+     {{"Int1: ", "\x04"}},
+     "sum_two_integers: end of input: expected a whole number\r\n",
+     1,
+     {.out = false},
+     "- Sum of Two integers -\nInt1: ",
+     {},
+     true},
+    {"QuotientByZeroEndedByCtrlDOutputToAFile",
+     programs::quotient_remainder,
+     {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\x04\x04"}},
+     "17\r\n0\r\nquotient_remainder: division by zero\r\n",
+     1,
+     {.out = false},
+     "- Quotient & Remainder -\nEnter dividend: Enter divisor: "},
+    {"AsciiEndsAfterBlanksOutputToAFile",
+     programs::ascii_value,
+     {{"Enter a character: ", "  \x04\x04"}},
+     "  \r\nascii_value: end of input: expected a character\r\n",
+     1,
+     {.out = false},
      "Enter a character: "},
 };
 
@@ -178,28 +318,35 @@ TEST_P(OnATerminal, ShowsTheExpectedScreen)
         GTEST_SKIP() << "Windows programs meet a console, not a terminal: wine draws one with escape sequences";
     }
     const Session& s = GetParam();
-    harness::Process process(s.program, {.terminal = s.on});
+    harness::Launch how{.terminal = s.on};
+    std::string program = s.program;
+    if (!s.around.empty()) {
+        // The shell starts the program, through the launcher if there is one.
+        how.args = {"-c", s.around, "sh"};
+        how.args.insert(how.args.end(), how.launcher.begin(), how.launcher.end());
+        how.args.push_back(s.program);
+        how.launcher = {};
+        program = "/bin/sh";
+    }
+    harness::Process process(program, how);
     for (const auto& [prompt, typed] : s.steps) {
         ASSERT_TRUE(process.await(prompt))
             << "no prompt \"" << harness::escaped(prompt) << "\": " << process.describe();
         // A person answers once the program waits: typing sooner races its look at whether
         // input is already there, and may show an empty line before a message.
-        ASSERT_TRUE(process.await_sleep()) << "not waiting for input: " << process.describe();
+        ASSERT_TRUE(process.await_read()) << "not reading its input: " << process.describe();
         process.type(typed);
     }
     harness::Outcome expected =
         s.on.out ? harness::Outcome{s.screen, s.off, s.status} : harness::Outcome{s.off, s.screen, s.status};
-    const harness::Outcome outcome = process.finish();
 #ifdef _LIBCPP_VERSION
-    // libc++ reads through C's stdin, whose buffer a program cannot look into: after a line typed
-    // to its end it cannot know that the cursor starts a line, and takes the safe side, an empty
-    // line before the message. (These tests and the programs use the same C++ library.)
-    std::string& screen = s.on.out ? expected.out : expected.err;
-    const std::string message = "\r\n" + programs::name_of(s.program) + ": ";
-    if (const std::size_t at = screen.find(message); at != std::string::npos && outcome != expected) {
-        screen.insert(at, "\r\n");
+    // (These tests and the programs use the same C++ library.)
+    if (s.lineStart) {
+        std::string& screen = s.on.out ? expected.out : expected.err;
+        screen.insert(screen.find(programs::name_of(s.program) + ": "), "\r\n");
     }
 #endif
+    const harness::Outcome outcome = process.finish();
     EXPECT_EQ(outcome, expected);
 }
 
