@@ -30,31 +30,29 @@ try {
     // (where the C++ library reads through C's stdin, as libc++ does) stdin's error flag.
     std::ios_base::sync_with_stdio(false);
 
-    // Where a message lands on the screen (standard error on a terminal), asked before anything
-    // is written, so that no failed write's errno gives way to the answer: after the echo of
-    // what was typed after the prompt, if standard input is a terminal that echoes and anything
-    // was typed, or else after the prompt, if standard output is on the screen too.
-#ifdef _WIN32
-    const bool echoed = isatty(STDIN_FILENO) == 1;  // a console echoes; there is no termios to ask
+    // A message on the screen (standard error on a terminal) starts a line of its own, unless the
+    // cursor is known to start one. The screen shows last the echo of what was typed after the
+    // prompt, if standard input is a terminal that echoes and anything was typed; otherwise the
+    // prompt, if standard output is on the screen. Asked before anything is written, so that no
+    // failed write's errno gives way to the answer.
+#if defined(_WIN32) || defined(_LIBCPP_VERSION)
+    // What was typed is not known: Windows has no termios, and libc++ reads through C's stdin,
+    // whose buffer no program can look into.
+    constexpr bool known = false;
+    const bool echoed = false;
 #else
+    constexpr bool known = true;
     termios terminal{};
     const bool echoed = tcgetattr(STDIN_FILENO, &terminal) == 0 && (terminal.c_lflag & ECHO) != 0;
 #endif
     const bool prompted = isatty(STDOUT_FILENO) == 1;
     const bool screen = isatty(STDERR_FILENO) == 1;
-#ifdef _LIBCPP_VERSION
-    // libc++ reads through C's stdin, whose buffer no program can look into: there what was
-    // typed is never known, and a message on the screen always starts a line of its own.
-    constexpr bool known = false;
-#else
-    constexpr bool known = true;
-#endif
 
     std::cout << "Enter a character: " << std::flush;
-    // Does the read wait at the terminal after the prompt showed? libstdc++'s in_avail() counts
-    // the bytes the stream holds, or else asks the kernel how many wait (FIONREAD), reading none.
-    const bool waited = known && echoed && std::cin.rdbuf()->in_avail() == 0;
-    // The blanks typed then are taken byte by byte, so that the last one is known.
+    // Does the read wait? libstdc++'s in_avail() counts what the stream holds, or else what waits
+    // in the kernel (FIONREAD), and reads nothing. If so, blanks are taken one by one, to know
+    // the last byte typed.
+    const bool waited = echoed && std::cin.rdbuf()->in_avail() == 0;
     int last = 0;  // 0 for none
     while (waited && std::isspace(std::cin.peek()) != 0) {
         last = std::cin.get();
@@ -67,7 +65,6 @@ try {
         const bool refused = std::cin.bad() || std::ferror(stdin) != 0;
         const std::string why =
             refused ? std::string("read error: ") + std::strerror(error) : "end of input: expected a character";
-        // The message starts a line of its own, unless the cursor is known to start one.
         const bool midLine = screen && (!known || (last != 0 ? last != '\n' : prompted));
         const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
         std::cerr << message << std::flush;

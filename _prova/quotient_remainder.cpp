@@ -34,25 +34,23 @@ try {
     // (where the C++ library reads through C's stdin, as libc++ does) stdin's error flag.
     std::ios_base::sync_with_stdio(false);
 
-    // Where a message lands on the screen (standard error on a terminal), asked before anything
-    // is written, so that no failed write's errno gives way to the answer: after the echo of
-    // what was typed after the prompt, if standard input is a terminal that echoes and anything
-    // was typed, or else after the prompt, if standard output is on the screen too.
-#ifdef _WIN32
-    const bool echoed = isatty(STDIN_FILENO) == 1;  // a console echoes; there is no termios to ask
+    // A message on the screen (standard error on a terminal) starts a line of its own, unless the
+    // cursor is known to start one. The screen shows last the echo of what was typed after the
+    // prompt, if standard input is a terminal that echoes and anything was typed; otherwise the
+    // prompt, if standard output is on the screen. Asked before anything is written, so that no
+    // failed write's errno gives way to the answer.
+#if defined(_WIN32) || defined(_LIBCPP_VERSION)
+    // What was typed is not known: Windows has no termios, and libc++ reads through C's stdin,
+    // whose buffer no program can look into.
+    constexpr bool known = false;
+    const bool echoed = false;
 #else
+    constexpr bool known = true;
     termios terminal{};
     const bool echoed = tcgetattr(STDIN_FILENO, &terminal) == 0 && (terminal.c_lflag & ECHO) != 0;
 #endif
     const bool prompted = isatty(STDOUT_FILENO) == 1;
     const bool screen = isatty(STDERR_FILENO) == 1;
-#ifdef _LIBCPP_VERSION
-    // libc++ reads through C's stdin, whose buffer no program can look into: there what was
-    // typed is never known, and a message on the screen always starts a line of its own.
-    constexpr bool known = false;
-#else
-    constexpr bool known = true;
-#endif
 
     std::cout << "- Quotient & Remainder -" << std::endl;
 
@@ -60,21 +58,20 @@ try {
     int dividend = 0;
     std::streambuf& input = *std::cin.rdbuf();
     std::string why;
-    bool waited = false;  // the read waited at the echoing terminal after the prompt showed
-    int last = 0;         // the last byte typed after the prompt, as far as known; 0 for none
+    bool waited = false;  // the read waited at the terminal after the prompt showed
+    int last = 0;         // the last byte typed after it, as far as known; 0 for none
     for (const auto& [prompt, number] :
          {std::pair{"Enter dividend: ", &dividend}, std::pair{"Enter divisor: ", &divisor}}) {
         std::cout << prompt << std::flush;
-        // Does the read wait at the terminal after the prompt showed? libstdc++'s in_avail() counts
-        // the bytes the stream holds, or else asks the kernel how many wait (FIONREAD), reading
-        // none. Blanks already there (the line end after the last number) are dropped to see.
+        // Blanks already there (the line end after the last number) are dropped, to see whether
+        // the read waits. libstdc++'s in_avail() counts what the stream holds, or else what waits
+        // in the kernel (FIONREAD), and reads nothing.
         while (echoed && input.in_avail() > 0 && std::isspace(input.sgetc()) != 0) {
             input.sbumpc();
         }
-        waited = known && echoed && input.in_avail() == 0;
-        // What is typed then is looked at byte by byte up to the number, so the last is known.
-        last = 0;
-        while (waited && std::cin.peek() != EOF && std::isspace(last = std::cin.peek()) != 0) {
+        waited = echoed && input.in_avail() == 0;
+        // Then blanks are taken one by one up to the number, to know the last byte typed.
+        for (last = 0; waited && std::cin.peek() != EOF && std::isspace(last = std::cin.peek()) != 0;) {
             std::cin.get();
         }
         // White space skipped first: input that ends here ended before a number, not inside one.
@@ -99,9 +96,8 @@ try {
         why = "division by zero";
     }
     if (!why.empty()) {
-        // The message starts a line of its own, unless the cursor is known to start one. A read
-        // at the terminal takes one line; the stream holds what the number left of it, whose last
-        // byte says whether Enter ended it. Nothing more is read: the next line is the shell's.
+        // The stream holds the rest of the line the read stopped in (a read at a terminal takes
+        // one line): its last byte tells whether Enter ended it. Nothing more is read.
         for (std::streamsize held = waited && !std::cin.eof() && !std::cin.bad() ? input.in_avail() : 0; held > 0;
              --held) {
             last = input.sbumpc();

@@ -19,13 +19,13 @@ struct Session {
     std::string screen;
     int status = 0;
     harness::Terminal on{};  // which streams are on the terminal
-    std::string off{};       // what the one of standard output and error that is not on it holds
-    // A shell command that runs the program as "$@", for what comes before or after it.
-    std::string around{};
     // Whether the cursor is known to start a line when the message comes. libc++ reads through
     // C's stdin, whose buffer a program cannot look into: there it is never known, and a line
     // feed comes first, so the screen shows an empty line before the message.
     bool lineStart = false;
+    std::string off{};  // what the one of standard output and error that is not on it holds
+    // A shell command that runs the program as "$@", for what comes before or after it.
+    std::string around{};
 
     // gtest prints every parameter as it registers the tests: the name says enough.
     friend void PrintTo(const Session& c, std::ostream* os) { *os << c.name; }
@@ -56,8 +56,6 @@ const Session sessions[] = {
      {{"Int1: ", "abc\n"}},
      "- Sum of Two integers -\r\nInt1: abc\r\nsum_two_integers: expected a whole number\r\n",
      1,
-     {},
-     {},
      {},
      true},
     // Input that ends on the prompt's line leaves the cursor there: the message starts a line of
@@ -99,8 +97,6 @@ const Session sessions[] = {
      "- Sum of Two integers -\r\nInt1: 3\r\nInt2: abc\r\nsum_two_integers: expected a whole number\r\n",
      1,
      {},
-     {},
-     {},
      true},
     {"QuotientByZeroTypedOnOneLine",
      programs::quotient_remainder,
@@ -118,8 +114,6 @@ const Session sessions[] = {
      "- Quotient & Remainder -\r\nEnter dividend: 17\r\nEnter divisor: 0\r\nquotient_remainder: division by zero\r\n",
      1,
      {},
-     {},
-     {},
      true},
     {"QuotientByZeroEndedByCtrlD",
      programs::quotient_remainder,
@@ -134,8 +128,6 @@ const Session sessions[] = {
      "- Sum of Two integers -\r\nInt1: \r\nsum_two_integers: end of input: expected a whole number\r\n",
      1,
      {},
-     {},
-     {},
      true},
     {"QuotientEndsAfterAnEmptyLine",
      programs::quotient_remainder,
@@ -143,16 +135,12 @@ const Session sessions[] = {
      "- Quotient & Remainder -\r\nEnter dividend: \r\nquotient_remainder: end of input: expected a whole number\r\n",
      1,
      {},
-     {},
-     {},
      true},
     {"AsciiEndsAfterAnEmptyLine",
      programs::ascii_value,
      {{"Enter a character: ", "\n\x04"}},
      "Enter a character: \r\nascii_value: end of input: expected a character\r\n",
      1,
-     {},
-     {},
      {},
      true},
 
@@ -164,9 +152,9 @@ const Session sessions[] = {
      "next=echo HELLO\r\n",
      1,
      {},
+     true,
      {},
-     R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)",
-     true},
+     R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)"},
     {"QuotientLeavesThePastedNextLineToTheShell",
      programs::quotient_remainder,
      {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\necho HELLO\n"}},
@@ -174,9 +162,9 @@ const Session sessions[] = {
      "quotient_remainder: division by zero\r\nnext=echo HELLO\r\n",
      1,
      {},
+     true,
      {},
-     R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)",
-     true},
+     R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)"},
 
     // With echo off nothing typed shows: the prompt stands last.
     {"SumRejectsAWordTypedUnseen",
@@ -185,6 +173,7 @@ const Session sessions[] = {
      "- Sum of Two integers -\r\nInt1: \r\nsum_two_integers: expected a whole number\r\n",
      1,
      {},
+     false,
      {},
      R"(stty -echo; "$@")"},
     {"QuotientByZeroTypedUnseen",
@@ -193,6 +182,7 @@ const Session sessions[] = {
      "- Quotient & Remainder -\r\nEnter dividend: Enter divisor: \r\nquotient_remainder: division by zero\r\n",
      1,
      {},
+     false,
      {},
      R"(stty -echo; "$@")"},
     {"AsciiEndsAfterABlankLineTypedUnseen",
@@ -201,6 +191,7 @@ const Session sessions[] = {
      "Enter a character: \r\nascii_value: end of input: expected a character\r\n",
      1,
      {},
+     false,
      {},
      R"(stty -echo; "$@")"},
 
@@ -233,6 +224,7 @@ const Session sessions[] = {
      "- Sum of Two integers -\r\nInt1: abc",
      1,
      {.err = false},
+     false,
      "sum_two_integers: expected a whole number\n"},
     {"SumOutputToAPipe",
      programs::sum_two_integers,
@@ -240,15 +232,15 @@ const Session sessions[] = {
      "sum_two_integers: end of input: expected a whole number\r\n",
      1,
      {.in = false, .out = false},
-     "- Sum of Two integers -\nInt1: ",
-     {},
-     true},
+     true,
+     "- Sum of Two integers -\nInt1: "},
     {"QuotientErrorsToAFile",
      programs::quotient_remainder,
      {{"Enter dividend: ", "17 0\n"}},
      "- Quotient & Remainder -\r\nEnter dividend: 17 0\r\nEnter divisor: ",
      1,
      {.err = false},
+     false,
      "quotient_remainder: division by zero\n"},
     {"QuotientOutputToAPipe",
      programs::quotient_remainder,
@@ -256,15 +248,15 @@ const Session sessions[] = {
      "quotient_remainder: end of input: expected a whole number\r\n",
      1,
      {.in = false, .out = false},
-     "- Quotient & Remainder -\nEnter dividend: ",
-     {},
-     true},
+     true,
+     "- Quotient & Remainder -\nEnter dividend: "},
     {"AsciiErrorsToAFile",
      programs::ascii_value,
      {{"Enter a character: ", "\x04"}},
      "Enter a character: ",
      1,
      {.err = false},
+     false,
      "ascii_value: end of input: expected a character\n"},
     {"AsciiOutputToAPipe",
      programs::ascii_value,
@@ -272,9 +264,8 @@ const Session sessions[] = {
      "ascii_value: end of input: expected a character\r\n",
      1,
      {.in = false, .out = false},
-     "Enter a character: ",
-     {},
-     true},
+     true,
+     "Enter a character: "},
     // With standard output in a file, the screen shows only the echo of what was typed, and
     // then the message.
     {"SumRejectsAWordEndedByCtrlDOutputToAFile",
@@ -283,6 +274,7 @@ const Session sessions[] = {
      "abc\r\nsum_two_integers: expected a whole number\r\n",
      1,
      {.out = false},
+     false,
      "- Sum of Two integers -\nInt1: "},
     {"SumEndsAtOnceOutputToAFile",
      programs::sum_two_integers,
@@ -290,15 +282,15 @@ const Session sessions[] = {
      "sum_two_integers: end of input: expected a whole number\r\n",
      1,
      {.out = false},
-     "- Sum of Two integers -\nInt1: ",
-     {},
-     true},
+     true,
+     "- Sum of Two integers -\nInt1: "},
     {"QuotientByZeroEndedByCtrlDOutputToAFile",
      programs::quotient_remainder,
      {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\x04\x04"}},
      "17\r\n0\r\nquotient_remainder: division by zero\r\n",
      1,
      {.out = false},
+     false,
      "- Quotient & Remainder -\nEnter dividend: Enter divisor: "},
     {"AsciiEndsAfterBlanksOutputToAFile",
      programs::ascii_value,
@@ -306,6 +298,7 @@ const Session sessions[] = {
      "  \r\nascii_value: end of input: expected a character\r\n",
      1,
      {.out = false},
+     false,
      "Enter a character: "},
 };
 
