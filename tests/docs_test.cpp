@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -43,10 +44,29 @@ std::string unescaped(const std::string& line)
     return text;
 }
 
+// The text of the program's manual page: the one its build wrote (man/ beside the programs), or
+// the one installed beside them (share/man/man1/ beside bin/, compressed as Debian installs it,
+// or not); empty if there is none.
+std::string page_of(const std::string& name)
+{
+    const std::string build = (programs::built_here ? std::string(PROVA_BUILT_MANUALS) : programs::folder + "/man");
+    for (const std::string& page :
+         {build + "/" + name + ".1", programs::folder + "/../share/man/man1/" + name + ".1"}) {
+        if (std::filesystem::exists(page)) {
+            std::ifstream in(page);
+            return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        }
+        if (std::filesystem::exists(page + ".gz")) {
+            return harness::run("gzip", "", {.args = {"-dc", page + ".gz"}, .launcher = {}}).out;
+        }
+    }
+    return "";
+}
+
 // Every literal display of the page that starts with a shell prompt.
 std::vector<Example> examples_of(const std::string& page)
 {
-    std::ifstream in(page);
+    std::istringstream in(page);
     std::vector<Example> examples;
     bool inside = false;
     for (std::string line; std::getline(in, line);) {
@@ -115,7 +135,11 @@ TEST_P(ManualPage, ExamplesShowWhatTheProgramPrints)
 {
     const std::string program = GetParam();
     const std::string name = programs::name_of(program);
-    const std::vector<Example> examples = examples_of(std::string(PROVA_SOURCE_DIR) + "/man/" + name + ".1");
+    const std::string page = page_of(name);
+    ASSERT_FALSE(page.empty()) << "no manual page of " << name << " beside " << programs::folder;
+    // The footer names the version that built the programs.
+    EXPECT_NE(page.find("\n.Os prova " PROVA_VERSION "\n"), std::string::npos) << "the footer of the page of " << name;
+    const std::vector<Example> examples = examples_of(page);
     ASSERT_FALSE(examples.empty()) << "no example in the manual page of " << name;
 
     const std::optional<Wrappers> wrappers = programs::launched ? std::optional<Wrappers>(std::in_place) : std::nullopt;
