@@ -59,7 +59,7 @@ class Runs : public testing::TestWithParam<Case> {};
 TEST_P(Runs, PrintExactlyTheExpectedBytes)
 {
     const Case& c = GetParam();
-    EXPECT_EQ(harness::run(c.program, c.input, {.in = c.in}), expected(c));
+    EXPECT_EQ(programs::run(c.program, c.input, {.in = c.in}), expected(c));
 }
 
 const Case good_input[] = {
@@ -185,8 +185,7 @@ TEST_P(UnderMemcheck, StopsCleanly)
         harness::run(PROVA_VALGRIND, c.input,
                      {.args = {"-q", "--error-exitcode=99", "--leak-check=full",
                                "--errors-for-leak-kinds=definite,indirect,possible", c.program},
-                      .in = c.in,
-                      .launcher = {}});
+                      .in = c.in});
     EXPECT_EQ(outcome, expected(c));
 }
 

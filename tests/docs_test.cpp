@@ -57,7 +57,7 @@ std::string page_of(const std::string& name)
             return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         }
         if (std::filesystem::exists(page + ".gz")) {
-            return harness::run("gzip", "", {.args = {"-dc", page + ".gz"}, .launcher = {}}).out;
+            return harness::run("gzip", "", {.args = {"-dc", page + ".gz"}}).out;
         }
     }
     return "";
@@ -111,7 +111,7 @@ public:
         folder_ = made;
         for (const std::string& program : programs::all) {
             std::string command = "exec";
-            for (const std::string& word : harness::default_launcher()) {
+            for (const std::string& word : programs::launcher) {
                 command.append(" ").append(quoted(word));
             }
             const std::string script = folder_ + "/" + programs::name_of(program);
@@ -145,8 +145,8 @@ TEST_P(ManualPage, ExamplesShowWhatTheProgramPrints)
     const std::optional<Wrappers> wrappers = programs::launched ? std::optional<Wrappers>(std::in_place) : std::nullopt;
     const std::string bin = wrappers ? wrappers->folder() : programs::folder;
     for (const Example& example : examples) {
-        const harness::Outcome outcome = harness::run(
-            "/bin/sh", "", {.args = {"-c", "PATH='" + bin + "':\"$PATH\"; " + example.command}, .launcher = {}});
+        const harness::Outcome outcome =
+            harness::run("/bin/sh", "", {.args = {"-c", "PATH='" + bin + "':\"$PATH\"; " + example.command}});
         EXPECT_EQ(outcome, (harness::Outcome{example.output, "", 0})) << example.command;
     }
 }

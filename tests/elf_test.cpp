@@ -4,15 +4,16 @@
 #include "programs.hpp"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
 // What readelf says of a program's headers, segments, dynamic section and notes.
 std::string headers_of(const std::string& program)
 {
-    const harness::Outcome elf =
-        harness::run(PROVA_READELF, "", {.args = {"-W", "-h", "-l", "-d", "-n", program}, .launcher = {}});
+    const harness::Outcome elf = harness::run(PROVA_READELF, "", {.args = {"-W", "-h", "-l", "-d", "-n", program}});
     EXPECT_EQ(elf.status, 0) << elf.err;
     return elf.out;
 }
@@ -55,6 +56,25 @@ TEST_P(Linking, IsAsTheBuildSays)
         EXPECT_EQ(elf.find("INTERP"), std::string::npos) << "needs a dynamic loader";
     } else {
         EXPECT_NE(elf.find("INTERP"), std::string::npos) << "does not start through the dynamic loader";
+        // The C and C++ runtimes and libgcc_s, which exception unwinding needs, and nothing else
+        // (not libm) but, on some targets (armhf), the loader itself; a sanitizer build adds the
+        // sanitizers' runtimes.
+        const auto bracketed = [&elf](std::size_t at) {
+            const std::size_t start = elf.find('[', at) + 1;
+            return elf.substr(start, elf.find(']', start) - start);
+        };
+        std::set<std::string> needed;
+        for (std::size_t at = elf.find("(NEEDED)"); at != std::string::npos; at = elf.find("(NEEDED)", at + 1)) {
+            needed.insert(bracketed(at));
+        }
+        constexpr std::string_view interpreter = "[Requesting program interpreter: ";
+        if (const std::size_t at = elf.find(interpreter); at != std::string::npos) {
+            const std::string loader = bracketed(at).substr(interpreter.size() - 1);
+            needed.erase(loader.substr(loader.find_last_of('/') + 1));
+        }
+        if (!(programs::built_here && PROVA_SANITIZED)) {
+            EXPECT_EQ(needed, (std::set<std::string>{"libc.so.6", "libgcc_s.so.1", "libstdc++.so.6"}));
+        }
     }
 }
 

@@ -236,23 +236,15 @@ std::chrono::milliseconds default_patience()
     return patience;
 }
 
-const std::vector<std::string>& default_launcher()
+std::vector<std::string> shell_words(const std::string& text)
 {
-    static const std::vector<std::string> launcher = [] {
-        std::vector<std::string> words;
-        const char* text = std::getenv("PROVA_LAUNCHER");
-        if (text == nullptr || *text == '\0') {
-            return words;
-        }
-        wordexp_t split{};
-        if (wordexp(text, &split, WRDE_NOCMD | WRDE_UNDEF) != 0) {
-            throw std::runtime_error(std::string("PROVA_LAUNCHER is not a command line: ") + text);
-        }
-        words.assign(split.we_wordv, split.we_wordv + split.we_wordc);
-        wordfree(&split);
-        return words;
-    }();
-    return launcher;
+    wordexp_t split{};
+    if (wordexp(text.c_str(), &split, WRDE_NOCMD | WRDE_UNDEF) != 0) {
+        throw std::runtime_error("not a command line: " + text);
+    }
+    std::vector<std::string> words(split.we_wordv, split.we_wordv + split.we_wordc);
+    wordfree(&split);
+    return words;
 }
 
 std::string escaped(std::string_view bytes, std::size_t limit)
@@ -618,10 +610,11 @@ Outcome run(const std::string& program, std::string_view input, const Launch& ho
         return process.finish();
     };
     Outcome outcome = once();
-    // What wine says when it could not map its memory in the new process, before the program ran.
+    // What wine says when it could not map its memory in the new process, before the program ran;
+    // under load it may also end so without a word. A program that ran says why it failed.
     constexpr std::string_view not_started = "failed to map the shared user data";
     if (!how.launcher.empty() && outcome.status == 1 && outcome.out.empty() &&
-        outcome.err.find(not_started) != std::string::npos) {
+        (outcome.err.empty() || outcome.err.find(not_started) != std::string::npos)) {
         outcome = once();
     }
     return outcome;

@@ -37,10 +37,8 @@ std::string escaped(std::string_view bytes, std::size_t limit = std::string_view
 // number in PROVA_PATIENCE when that is set (for valgrind or a slow machine).
 std::chrono::milliseconds default_patience();
 
-// What the programs under test start through: the words of PROVA_LAUNCHER, split as a shell
-// splits them (an emulator for another target's programs, say "qemu-aarch64 -L
-// /usr/aarch64-linux-gnu" or "wine"); none when it is unset or empty.
-const std::vector<std::string>& default_launcher();
+// `text` split into words as a shell splits a command line, or an error if it is not one.
+std::vector<std::string> shell_words(const std::string& text);
 
 // Where standard input comes from: a pipe we write, nowhere (closed), or a directory, which
 // the system refuses to read.
@@ -72,9 +70,9 @@ struct Launch {
     // every signal starts at its default and none is blocked, as from a shell.
     std::vector<int> ignored{};
     std::chrono::milliseconds patience = default_patience();
-    // The command the program starts under, its path as the last argument: empty for the tools
-    // the tests run on this machine (a shell, readelf, a tracer) and for programs of its own.
-    std::vector<std::string> launcher = default_launcher();
+    // The command the program starts under, its path then coming after these words (an emulator
+    // for another target's programs); empty starts it as it is.
+    std::vector<std::string> launcher{};
 };
 
 // A descriptor with one owner, closed when the owner goes.
@@ -162,7 +160,8 @@ private:
 };
 
 // Runs `program` with `input` on standard input until it ends. Through a launcher it runs again,
-// once, when wine said it could not start it (wine fails so about once in a few thousand starts).
+// once, when the run ended with status 1 and no output, saying nothing or that wine could not
+// start it: wine fails so, about once in a few thousand starts, before the program runs.
 Outcome run(const std::string& program, std::string_view input, const Launch& how = {});
 
 }  // namespace harness

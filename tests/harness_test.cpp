@@ -176,7 +176,6 @@ TEST_P(HostileChild, ComesBackInTimeWithWhatHappened)
     const Hostile& h = GetParam();
     harness::Launch how = h.how;
     how.args = {"-c", h.script};
-    how.launcher = {};
 
     const auto cpu_before = cpu_time();
     const auto started = Clock::now();
@@ -221,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Harness, Awaits, testing::ValuesIn(waits), testing::Pri
 TEST_P(Awaits, TheReadOfAnAnswer)
 {
     const Wait& w = GetParam();
-    harness::Process process("/bin/sh", {.args = {"-c", w.script}, .patience = brief, .launcher = {}});
+    harness::Process process("/bin/sh", {.args = {"-c", w.script}, .patience = brief});
     EXPECT_EQ(process.await_read(), w.reads) << process.describe();
 }
 
@@ -232,9 +231,7 @@ TEST(HarnessUnderARunner, ThatIgnoresSigchld)
 {
     const harness::Outcome outcome =
         harness::run("/proc/self/exe", "",
-                     {.args = {"--gtest_filter=Usual/EveryProgram.IgnoresArguments/HelloWords"},
-                      .ignored = {SIGCHLD},
-                      .launcher = {}});
+                     {.args = {"--gtest_filter=Usual/EveryProgram.IgnoresArguments/HelloWords"}, .ignored = {SIGCHLD}});
     EXPECT_EQ(outcome.status, 0) << outcome.out;
     EXPECT_NE(outcome.out.find("[  PASSED  ] 1 test."), std::string::npos) << outcome.out;
 }
@@ -245,15 +242,15 @@ TEST(HarnessUnderARunner, ThatIgnoresSigchld)
 // runs the cases that look.
 TEST(HarnessUnderARunner, ThatIgnoresGlibcsOwnSignals)
 {
-    const harness::Outcome outcome =
-        harness::run("/proc/self/exe", "",
-                     {.args = {"--gtest_filter=Harness/HostileChild.*/Signals*"}, .ignored = {32, 33}, .launcher = {}});
+    const harness::Outcome outcome = harness::run(
+        "/proc/self/exe", "", {.args = {"--gtest_filter=Harness/HostileChild.*/Signals*"}, .ignored = {32, 33}});
     EXPECT_EQ(outcome.status, 0) << outcome.out;
     EXPECT_NE(outcome.out.find("[  PASSED  ] 3 tests."), std::string::npos) << outcome.out;
 }
 
 // Through a launcher that fails to start the program as wine sometimes does (no output, status
-// 1, this message), the harness runs it once more, and only once; any other failure stands.
+// 1, this message or none), the harness runs it once more, and only once; any other failure
+// stands.
 struct Start {
     std::string name;
     int failures;      // how many starts in a row fail
@@ -269,6 +266,8 @@ const Start starts[] = {
     {"RunsAgainAfterOneFailedStart", 1, not_started, {"started\n", "", 0}, 2},
     {"GivesUpAfterTwo", 2, not_started, {"", not_started, 1}, 2},
     {"TakesAnyOtherFailureAsItIs", 1, "launcher: something else\n", {"", "launcher: something else\n", 1}, 1},
+    {"RunsAgainAfterOneSilentFailure", 1, "", {"started\n", "", 0}, 2},
+    {"GivesUpAfterTwoSilentFailures", 2, "", {"", "", 1}, 2},
 };
 
 class Launcher : public testing::TestWithParam<Start> {};

@@ -266,7 +266,7 @@ TEST_P(RandomInput, MatchesTheModel)
     }
 
     for (const std::string& input : inputs) {
-        const harness::Outcome actual = harness::run(s.program, input);
+        const harness::Outcome actual = programs::run(s.program, input);
         const harness::Outcome expected = s.model(input, actual);
         ASSERT_EQ(actual, expected) << "input: \"" << harness::escaped(input) << "\"";
     }

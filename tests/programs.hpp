@@ -5,22 +5,50 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace programs {
 
 // The folder of the programs under test: the one PROVA_PROGRAMS names (an installed package's
-// bin, an unpacked archive's), or else this build's.
+// bin, an unpacked archive's, another build's), or else this build's.
 inline const std::string folder = [] {
     const char* chosen = std::getenv("PROVA_PROGRAMS");
     return std::string(chosen != nullptr && *chosen != '\0' ? chosen : PROVA_BUILT_PROGRAMS);
 }();
 
+// What the build that made the programs wrote beside them, in programs.info: "key=value" lines
+// saying how they link, their file suffix, and what they start under on this machine. Where no
+// build stands beside them (an installed package, an unpacked archive), there is none, and the
+// caller says the same in PROVA_PROGRAMS_LINK and PROVA_LAUNCHER.
+inline const std::map<std::string, std::string> info = [] {
+    std::map<std::string, std::string> said;
+    std::ifstream file(folder + "/programs.info");
+    for (std::string line; std::getline(file, line);) {
+        if (const std::size_t equals = line.find('='); equals != std::string::npos) {
+            said[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+    }
+    return said;
+}();
+inline std::string said(const std::string& key, const char* variable)
+{
+    if (!info.empty()) {
+        const auto found = info.find(key);
+        return found != info.end() ? found->second : "";
+    }
+    const char* text = std::getenv(variable);
+    return text != nullptr ? text : "";
+}
+
 // Whether the programs under test are this build's: only then does the check of what this build
-// alone promises (the memory limits its programs meet) apply to them, and is it known how they link.
+// alone promises (the memory limits its programs meet) apply to them.
 inline const bool built_here = [] {
     std::error_code error;
     return std::filesystem::equivalent(folder, PROVA_BUILT_PROGRAMS, error);
@@ -28,28 +56,39 @@ inline const bool built_here = [] {
 inline const std::string not_built_here =
     "the programs under test are not this build's but those in PROVA_PROGRAMS=" + folder;
 
-// Whether the programs under test are self-contained: as this build links them, or as
-// PROVA_PROGRAMS_LINK says of others ("self-contained" or "dynamic"); unknown otherwise.
+// Whether the programs under test are self-contained ("self-contained" or "dynamic"); unknown
+// when neither their build nor PROVA_PROGRAMS_LINK says.
 inline const std::optional<bool> self_contained = []() -> std::optional<bool> {
-    if (built_here) {
-        return PROVA_SELF_CONTAINED != 0;
-    }
-    const char* link = std::getenv("PROVA_PROGRAMS_LINK");
-    const std::string said = link != nullptr ? link : "";
-    if (said == "self-contained" || said == "dynamic") {
-        return said == "self-contained";
+    const std::string link = said("link", "PROVA_PROGRAMS_LINK");
+    if (link == "self-contained" || link == "dynamic") {
+        return link == "self-contained";
     }
     return std::nullopt;
 }();
 
 // Programs built for Windows are named with ".exe"; their files are PE files, not ELF.
-inline const std::string suffix = std::filesystem::exists(folder + "/hello_words.exe") ? ".exe" : "";
-inline const bool windows = !suffix.empty();
+inline const std::string suffix = !info.empty()                                          ? said("suffix", "")
+                                  : std::filesystem::exists(folder + "/hello_words.exe") ? ".exe"
+                                                                                         : "";
+inline const bool windows = suffix == ".exe";
 inline const std::string not_elf = "the programs under test are Windows programs, not ELF files";
 
-// Whether the programs start through a launcher (PROVA_LAUNCHER): tests that have another
-// program start them, or that need them to run natively, do not apply then.
-inline const bool launched = !harness::default_launcher().empty();
+// What the programs start through on this machine, as words (an emulator for another target's
+// programs, say "qemu-aarch64 -L /usr/aarch64-linux-gnu", or "wine"); none for this machine's.
+inline const std::vector<std::string> launcher = harness::shell_words(said("launcher", "PROVA_LAUNCHER"));
+// Tests that have another program start them, or that need them to run natively, do not apply then.
+inline const bool launched = !launcher.empty();
+
+// The one place where a program under test is given its launcher: `how` for running it.
+inline harness::Launch as_tested(harness::Launch how)
+{
+    how.launcher = launcher;
+    return how;
+}
+inline harness::Outcome run(const std::string& program, std::string_view input, const harness::Launch& how = {})
+{
+    return harness::run(program, input, as_tested(how));
+}
 
 // Why the cases that run the programs under `tool` skip, or nothing: the tool is missing
 // (`missing`, as configuring found it), or the programs start through a launcher, which the
@@ -60,7 +99,7 @@ inline std::string not_under(std::string_view tool, std::string_view missing)
         return std::string(missing);
     }
     if (launched) {
-        return std::string(tool) + " starts the programs, not through PROVA_LAUNCHER";
+        return std::string(tool) + " starts the programs, not through their launcher";
     }
     return "";
 }
@@ -70,7 +109,15 @@ inline const std::string sum_two_integers = folder + "/sum_two_integers" + suffi
 inline const std::string quotient_remainder = folder + "/quotient_remainder" + suffix;
 inline const std::string swap_numbers = folder + "/swap_numbers" + suffix;
 inline const std::string ascii_value = folder + "/ascii_value" + suffix;
-inline const std::string all[] = {hello_words, sum_two_integers, quotient_remainder, swap_numbers, ascii_value};
+// Every program, as the build lists them.
+inline const std::vector<std::string> all = [] {
+    std::vector<std::string> paths;
+    std::istringstream names(PROVA_PROGRAM_NAMES);
+    for (std::string name; names >> name;) {
+        paths.push_back(folder + "/" + name + suffix);
+    }
+    return paths;
+}();
 
 // The program's name as it signs its error messages.
 inline std::string name_of(const std::string& path)

@@ -44,20 +44,20 @@ INSTANTIATE_TEST_SUITE_P(Usual, EveryProgram, testing::ValuesIn(usual), testing:
 TEST_P(EveryProgram, IgnoresArguments)
 {
     const Usual& u = GetParam();
-    EXPECT_EQ(harness::run(u.program, u.input, {.args = {"--help", "-x", "17"}}), (harness::Outcome{u.out, "", 0}));
+    EXPECT_EQ(programs::run(u.program, u.input, {.args = {"--help", "-x", "17"}}), (harness::Outcome{u.out, "", 0}));
 }
 
 TEST_P(EveryProgram, ReportsAFullDevice)
 {
     const Usual& u = GetParam();
-    EXPECT_EQ(harness::run(u.program, u.input, {.out = harness::Output::full}),
+    EXPECT_EQ(programs::run(u.program, u.input, {.out = harness::Output::full}),
               (harness::Outcome{"", programs::name_of(u.program) + ": write error: No space left on device\n", 1}));
 }
 
 TEST_P(EveryProgram, ReportsAClosedOutput)
 {
     const Usual& u = GetParam();
-    EXPECT_EQ(harness::run(u.program, u.input, {.out = harness::Output::closed}),
+    EXPECT_EQ(programs::run(u.program, u.input, {.out = harness::Output::closed}),
               (harness::Outcome{"", programs::name_of(u.program) + ": write error: Bad file descriptor\n", 1}));
 }
 
@@ -66,7 +66,7 @@ TEST_P(EveryProgram, ReportsAClosedOutput)
 TEST_P(EveryProgram, ReportsADiskThatFillsUpAtTheLastByte)
 {
     const Usual& u = GetParam();
-    EXPECT_EQ(harness::run(u.program, u.input, {.out = harness::Output::limited, .room = u.out.size() - 1}),
+    EXPECT_EQ(programs::run(u.program, u.input, {.out = harness::Output::limited, .room = u.out.size() - 1}),
               (harness::Outcome{u.out.substr(0, u.out.size() - 1),
                                 programs::name_of(u.program) + programs::file_too_large, 1}));
 }
@@ -76,7 +76,7 @@ TEST_P(EveryProgram, ReportsADiskThatFillsUpAtTheLastByte)
 TEST_P(EveryProgram, TakesAClosedInputAsAReadErrorIfItReads)
 {
     const Usual& u = GetParam();
-    const harness::Outcome outcome = harness::run(u.program, "", {.in = harness::Input::closed});
+    const harness::Outcome outcome = programs::run(u.program, "", {.in = harness::Input::closed});
     if (u.input.empty()) {
         EXPECT_EQ(outcome, (harness::Outcome{u.out, "", 0}));
     } else {
@@ -113,7 +113,7 @@ TEST_P(UnderAMemoryLimit, RunsOrSaysOutOfMemory)
     std::size_t lowest_started = SIZE_MAX;
     std::size_t normal_runs = 0;
     for (std::size_t limit = 1024 * kib; limit <= 4096 * kib; limit += 16 * kib) {
-        const harness::Outcome outcome = harness::run(u.program, u.input, {.address_space = limit});
+        const harness::Outcome outcome = programs::run(u.program, u.input, {.address_space = limit});
         if (outcome == normal || outcome == out_of_memory) {
             lowest_started = std::min(lowest_started, limit);
             normal_runs += outcome == normal ? 1U : 0U;
@@ -152,8 +152,7 @@ TEST_P(AllocationsFail, SaysOutOfMemory)
         PROVA_FIU_RUN, u.input,
         {.args = {"-x", "-f", "", "-c",
                   "enable_stack_by_name name=libc/mm/malloc,func_name=" + operator_new + ",pos_in_stack=-1", u.program},
-         .out = u.program == programs::swap_numbers ? harness::Output::full : harness::Output::pipe,
-         .launcher = {}});
+         .out = u.program == programs::swap_numbers ? harness::Output::full : harness::Output::pipe});
     EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": out of memory\n");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(u.out.starts_with(outcome.out)) << testing::PrintToString(outcome);
@@ -197,9 +196,7 @@ TEST_P(OneWrite, PerMessage)
     ASSERT_TRUE(file) << "mkostemp: " << std::strerror(errno);
     const harness::Outcome outcome =
         harness::run(PROVA_STRACE, f.input,
-                     {.args = {"-f", "-qq", "-e", "trace=write", "-s", "256", "-o", trace, f.program},
-                      .out = f.out,
-                      .launcher = {}});
+                     {.args = {"-f", "-qq", "-e", "trace=write", "-s", "256", "-o", trace, f.program}, .out = f.out});
     std::ifstream lines(trace);
     unlink(trace);
 
@@ -245,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogues, Prompts, testing::ValuesIn(exchanges), testi
 TEST_P(Prompts, ArriveBeforeAnyInputIsGiven)
 {
     const Exchange& d = GetParam();
-    harness::Process process(d.program);
+    harness::Process process(d.program, programs::as_tested({}));
     std::string seen;
     for (const auto& [prompt, answer] : d.steps) {
         seen += prompt;

@@ -313,12 +313,13 @@ TEST_P(OnATerminal, ShowsTheExpectedScreen)
     const Session& s = GetParam();
     harness::Launch how{.terminal = s.on};
     std::string program = s.program;
-    if (!s.around.empty()) {
-        // The shell starts the program, through the launcher if there is one.
+    if (s.around.empty()) {
+        how = programs::as_tested(how);
+    } else {
+        // The shell starts the program, through its launcher if it has one.
         how.args = {"-c", s.around, "sh"};
-        how.args.insert(how.args.end(), how.launcher.begin(), how.launcher.end());
+        how.args.insert(how.args.end(), programs::launcher.begin(), programs::launcher.end());
         how.args.push_back(s.program);
-        how.launcher = {};
         program = "/bin/sh";
     }
     harness::Process process(program, how);
