@@ -49,9 +49,10 @@ std::string unescaped(const std::string& line)
 // or not); empty if there is none.
 std::string page_of(const std::string& name)
 {
-    const std::string build = (programs::built_here ? std::string(PROVA_BUILT_MANUALS) : programs::folder + "/man");
+    const std::string file = "/" + name + ".1";
+    const std::string built = programs::built_here ? std::string(PROVA_BUILT_MANUALS) : programs::folder + "/man";
     for (const std::string& page :
-         {build + "/" + name + ".1", programs::folder + "/../share/man/man1/" + name + ".1"}) {
+         {built + file, std::string(programs::folder).append("/../share/man/man1").append(file)}) {
         if (std::filesystem::exists(page)) {
             std::ifstream in(page);
             return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -179,11 +179,15 @@ bool reads_input(pid_t pid)
     std::string proc = "/proc/" + std::to_string(pid);
     for (;;) {
         std::ifstream file(proc + "/task/" + std::to_string(pid) + "/children");
-        std::vector<pid_t> children{std::istream_iterator<pid_t>(file), std::istream_iterator<pid_t>()};
-        if (children.size() != 1) {
+        int children = 0;
+        pid_t child = 0;
+        for (pid_t next = 0; file >> next; ++children) {
+            child = next;
+        }
+        if (children != 1) {
             break;
         }
-        pid = children.front();
+        pid = child;
         proc = "/proc/" + std::to_string(pid);
     }
     long read_call = SYS_read;

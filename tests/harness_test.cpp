@@ -253,21 +253,21 @@ TEST(HarnessUnderARunner, ThatIgnoresGlibcsOwnSignals)
 // stands.
 struct Start {
     std::string name;
-    int failures;      // how many starts in a row fail
     std::string said;  // what a failed start says
     harness::Outcome outcome;
-    int starts;  // how many times the harness started the launcher
+    int failures;  // how many starts in a row fail
+    int starts;    // how many times the harness started the launcher
 
     friend void PrintTo(const Start& c, std::ostream* os) { *os << c.name; }
 };
 
 const std::string not_started = "wine: failed to map the shared user data\n";
 const Start starts[] = {
-    {"RunsAgainAfterOneFailedStart", 1, not_started, {"started\n", "", 0}, 2},
-    {"GivesUpAfterTwo", 2, not_started, {"", not_started, 1}, 2},
-    {"TakesAnyOtherFailureAsItIs", 1, "launcher: something else\n", {"", "launcher: something else\n", 1}, 1},
-    {"RunsAgainAfterOneSilentFailure", 1, "", {"started\n", "", 0}, 2},
-    {"GivesUpAfterTwoSilentFailures", 2, "", {"", "", 1}, 2},
+    {"RunsAgainAfterOneFailedStart", not_started, {"started\n", "", 0}, 1, 2},
+    {"GivesUpAfterTwo", not_started, {"", not_started, 1}, 2, 2},
+    {"TakesAnyOtherFailureAsItIs", "launcher: something else\n", {"", "launcher: something else\n", 1}, 1, 1},
+    {"RunsAgainAfterOneSilentFailure", "", {"started\n", "", 0}, 1, 2},
+    {"GivesUpAfterTwoSilentFailures", "", {"", "", 1}, 2, 2},
 };
 
 class Launcher : public testing::TestWithParam<Start> {};

@@ -114,7 +114,7 @@ inline const std::vector<std::string> all = [] {
     std::vector<std::string> paths;
     std::istringstream names(PROVA_PROGRAM_NAMES);
     for (std::string name; names >> name;) {
-        paths.push_back(folder + "/" + name + suffix);
+        paths.push_back(std::string(folder).append("/").append(name).append(suffix));
     }
     return paths;
 }();

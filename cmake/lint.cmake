@@ -1,0 +1,59 @@
+# The format and static-analysis checks, run with `ctest --preset lint` (label lint): each source
+# is formatted as .clang-format says and passes clang-tidy with .clang-tidy's checks; cppcheck
+# finds nothing in the project; and each manual page, as the build writes it, reads without a
+# warning in mandoc and in groff (which lintian uses). Each check is a test of its own, so none
+# passes by checking nothing; where a tool is missing, its tests are not made, and configuring
+# says so.
+file(GLOB sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
+    "${PROJECT_SOURCE_DIR}/_prova/*.cpp" "${PROJECT_SOURCE_DIR}/tests/*.cpp" "${PROJECT_SOURCE_DIR}/tests/*.hpp")
+set(lint_tests "")
+
+find_program(PROVA_CLANG_FORMAT clang-format)
+find_program(PROVA_CLANG_TIDY clang-tidy)
+find_program(PROVA_CPPCHECK cppcheck)
+find_program(PROVA_MANDOC mandoc)
+find_program(PROVA_MAN man)
+foreach(tool IN ITEMS CLANG_FORMAT CLANG_TIDY CPPCHECK MANDOC MAN)
+    if(NOT PROVA_${tool})
+        message(STATUS "prova: ${tool} is not installed: its lint tests are not made")
+    endif()
+endforeach()
+
+foreach(source IN LISTS sources)
+    if(PROVA_CLANG_FORMAT)
+        add_test(NAME Lint/Format/${source} COMMAND ${PROVA_CLANG_FORMAT} --dry-run --Werror ${source}
+            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+        list(APPEND lint_tests Lint/Format/${source})
+    endif()
+    # Headers are checked as the sources that include them.
+    if(PROVA_CLANG_TIDY AND source MATCHES "\\.cpp$")
+        add_test(NAME Lint/Tidy/${source} COMMAND ${PROVA_CLANG_TIDY} -p ${PROJECT_BINARY_DIR} --quiet ${source}
+            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+        list(APPEND lint_tests Lint/Tidy/${source})
+    endif()
+endforeach()
+if(PROVA_CPPCHECK)
+    # The test tables' name fields are read through gtest's name generators, which cppcheck cannot see.
+    add_test(NAME Lint/Cppcheck COMMAND ${PROVA_CPPCHECK} --project=${PROJECT_BINARY_DIR}/compile_commands.json
+        --library=googletest --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1
+        --quiet -j 2 --suppress=missingIncludeSystem "--suppress=unusedStructMember:${PROJECT_SOURCE_DIR}/tests/*")
+    list(APPEND lint_tests Lint/Cppcheck)
+endif()
+foreach(program IN LISTS PROVA_PROGRAM_NAMES)
+    set(page "${PROJECT_BINARY_DIR}/man/${program}.1")
+    if(PROVA_MANDOC)
+        add_test(NAME Lint/Mandoc/${program}.1 COMMAND ${PROVA_MANDOC} -T lint -W warning ${page})
+        list(APPEND lint_tests Lint/Mandoc/${program}.1)
+    endif()
+    if(PROVA_MAN)
+        # As lintian reads a page: any word from groff on standard error fails.
+        add_test(NAME Lint/Groff/${program}.1
+            COMMAND sh -c "LC_ALL=C.UTF-8 \"$0\" --warnings -E UTF-8 -l -Tutf8 -Z \"$1\" 2>&1 >/dev/null"
+                ${PROVA_MAN} ${page})
+        set_tests_properties(Lint/Groff/${program}.1 PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+        list(APPEND lint_tests Lint/Groff/${program}.1)
+    endif()
+endforeach()
+if(lint_tests)
+    set_tests_properties(${lint_tests} PROPERTIES LABELS lint)
+endif()

@@ -1,0 +1,93 @@
+# The portable archive of the self-contained programs (the archive preset). It also holds the
+# licences of the C and C++ runtimes linked into them, and what LGPL-2.1 section 6 asks for: the
+# programs' object files and the command that links them again, against another build of the C
+# library. (The Debian package is built by dpkg-buildpackage from debian/.)
+# The notice is read off the Debian packages of the C library and of GCC's C++ runtime: the
+# archive is made for self-contained Linux programs built with those.
+find_program(PROVA_DPKG_QUERY dpkg-query)
+check_cxx_symbol_exists(__GLIBCXX__ cstddef PROVA_LIBSTDCXX)
+if(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND PROVA_DPKG_QUERY
+    AND PROVA_LIBSTDCXX)
+    # Which sources apply: those of the Debian packages that hold the static C library and C++
+    # runtime this compiler links, as PROVA_<WHAT>_SOURCE, _VERSION and _UPSTREAM. When either
+    # library changes (an upgrade), the programs are linked again and this is read again, so
+    # that the notice names what the programs contain.
+    set(runtimes GLIBC GCC)
+    set(libraries libc.a libstdc++.a)
+    foreach(what library IN ZIP_LISTS runtimes libraries)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
+            OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        file(REAL_PATH "${path}" path)
+        set_property(TARGET ${PROVA_PROGRAM_NAMES} APPEND PROPERTY LINK_DEPENDS "${path}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
+        execute_process(COMMAND ${PROVA_DPKG_QUERY} -S "${path}"
+            OUTPUT_VARIABLE owner OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        string(REGEX REPLACE ":.*" "" owner "${owner}")
+        execute_process(COMMAND ${PROVA_DPKG_QUERY} -W "-f=\${source:Package};\${source:Version};\${source:Upstream-Version}" ${owner}
+            OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        list(GET source 0 PROVA_${what}_SOURCE)
+        list(GET source 1 PROVA_${what}_VERSION)
+        list(GET source 2 PROVA_${what}_UPSTREAM)
+    endforeach()
+    string(REPLACE "LINKER:" "-Wl," relink_options "${link_options}")
+    list(JOIN relink_options " " PROVA_RELINK_OPTIONS)
+    list(JOIN PROVA_PROGRAM_NAMES " " PROVA_PROGRAMS_WORDS)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/RUNTIME-NOTICE.in RUNTIME-NOTICE @ONLY)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/relink.in relink @ONLY)
+    install(FILES "${PROJECT_BINARY_DIR}/RUNTIME-NOTICE" ${CMAKE_CURRENT_LIST_DIR}/licenses/LGPL-2.1 ${CMAKE_CURRENT_LIST_DIR}/licenses/GPL-3
+        ${CMAKE_CURRENT_LIST_DIR}/licenses/GCC-RUNTIME-LIBRARY-EXCEPTION-3.1
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/runtime COMPONENT runtime EXCLUDE_FROM_ALL)
+    foreach(program IN LISTS PROVA_PROGRAM_NAMES)
+        install(FILES $<TARGET_OBJECTS:${program}> DESTINATION ${CMAKE_INSTALL_LIBDIR}/prova/relink
+            RENAME ${program}.o COMPONENT runtime EXCLUDE_FROM_ALL)
+    endforeach()
+    install(PROGRAMS "${PROJECT_BINARY_DIR}/relink" DESTINATION ${CMAKE_INSTALL_LIBDIR}/prova/relink
+        COMPONENT runtime EXCLUDE_FROM_ALL)
+
+    # Every file in the archive carries the release's time, so that the same commit gives the
+    # same bytes wherever and whenever it is built.
+    if(DEFINED ENV{SOURCE_DATE_EPOCH})
+        set(CPACK_PROVA_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+    else()
+        set(CPACK_PROVA_SOURCE_DATE_EPOCH "${PROVA_RELEASED}")
+    endif()
+    string(TOLOWER "prova-${PROVA_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_PACKAGE_FILE_NAME)
+    set(CPACK_ARCHIVE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}")
+    set(CPACK_GENERATOR TGZ)
+    set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+    set(CPACK_COMPONENTS_ALL programs docs runtime)
+    # Everything under one folder named after the archive.
+    set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+    set(CPACK_STRIP_FILES ON)
+    set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/cpack_post_build.cmake")
+    include(CPack)
+
+    # The archive's checks, run by hand with `ctest --preset archive` (label archive): a copy of
+    # the archive is made and unpacked; its files are those the install rules name; the whole
+    # suite passes against its programs and fails against a copy whose greeting lost its last
+    # blank; and its objects link again into this build's programs, to the byte.
+    if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING)
+        set(check "${PROJECT_BINARY_DIR}/archive-check")
+        set(unpacked "${check}/unpacked/${CPACK_ARCHIVE_FILE_NAME}")
+        set(script -DBUILD=${PROJECT_BINARY_DIR} -DCHECK=${check} -DUNPACKED=${unpacked}
+            "-DCXX=${CMAKE_CXX_COMPILER}" "-DPROGRAMS=${PROVA_PROGRAMS_WORDS}" -P ${CMAKE_CURRENT_LIST_DIR}/archive_check.cmake)
+        add_test(NAME Archive/Made COMMAND ${CMAKE_COMMAND} -DSTEP=make ${script})
+        add_test(NAME Archive/HoldsWhatTheInstallRulesName COMMAND ${CMAKE_COMMAND} -DSTEP=contents ${script})
+        add_test(NAME Archive/LinksAgainIntoTheSamePrograms COMMAND ${CMAKE_COMMAND} -DSTEP=relink ${script})
+        add_test(NAME Archive/PassesTheSuite COMMAND prova_tests)
+        set_tests_properties(Archive/PassesTheSuite PROPERTIES
+            ENVIRONMENT "PROVA_PROGRAMS=${unpacked}/bin;PROVA_PROGRAMS_LINK=self-contained")
+        # The suite must see a greeting without its last blank.
+        add_test(NAME Archive/BrokenGreetingFailsTheSuite
+            COMMAND prova_tests --gtest_filter=GoodInput/Runs.PrintExactlyTheExpectedBytes/Greeting)
+        set_tests_properties(Archive/BrokenGreetingFailsTheSuite PROPERTIES
+            ENVIRONMENT "PROVA_PROGRAMS=${check}/broken"
+            PASS_REGULAR_EXPRESSION "\\[  FAILED  \\] GoodInput/Runs.PrintExactlyTheExpectedBytes/Greeting")
+        set_tests_properties(Archive/Made PROPERTIES FIXTURES_SETUP prova_archive)
+        set_tests_properties(Archive/HoldsWhatTheInstallRulesName Archive/LinksAgainIntoTheSamePrograms
+            Archive/PassesTheSuite Archive/BrokenGreetingFailsTheSuite PROPERTIES FIXTURES_REQUIRED prova_archive)
+        set_tests_properties(Archive/Made Archive/HoldsWhatTheInstallRulesName Archive/LinksAgainIntoTheSamePrograms
+            Archive/PassesTheSuite Archive/BrokenGreetingFailsTheSuite PROPERTIES LABELS archive)
+    endif()
+endif()
