@@ -2,6 +2,8 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(prova_triplet x86_64-w64-mingw32)
-# Its programs run here under wine, without wine's own messages on their standard error.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all wine)
+# Its programs run here under wine, without wine's own messages on their standard error, and
+# without address-space randomisation, which now and then takes the place that wine must map at a
+# fixed address, so that the program never starts (bench/wine-starts counts such starts).
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all setarch -R wine)
 include("${CMAKE_CURRENT_LIST_DIR}/cross.cmake")
