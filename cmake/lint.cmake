@@ -3,7 +3,7 @@
 # finds nothing in the project; and each manual page, as the build writes it, reads without a
 # warning in mandoc and in groff (which lintian uses). Each check is a test of its own, so none
 # passes by checking nothing; where a tool is missing, its tests are not made, and configuring
-# says so.
+# says so, or fails with PROVA_TEST_TOOLS_REQUIRED (as in CI).
 file(GLOB sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
     "${PROJECT_SOURCE_DIR}/_prova/*.cpp" "${PROJECT_SOURCE_DIR}/tests/*.cpp" "${PROJECT_SOURCE_DIR}/tests/*.hpp")
 set(lint_tests "")
@@ -14,7 +14,9 @@ find_program(PROVA_CPPCHECK cppcheck)
 find_program(PROVA_MANDOC mandoc)
 find_program(PROVA_MAN man)
 foreach(tool IN ITEMS CLANG_FORMAT CLANG_TIDY CPPCHECK MANDOC MAN)
-    if(NOT PROVA_${tool})
+    if(NOT PROVA_${tool} AND PROVA_TEST_TOOLS_REQUIRED)
+        message(FATAL_ERROR "${tool} is not installed, and PROVA_TEST_TOOLS_REQUIRED asks for the lint tests that use it")
+    elseif(NOT PROVA_${tool})
         message(STATUS "prova: ${tool} is not installed: its lint tests are not made")
     endif()
 endforeach()
