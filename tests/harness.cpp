@@ -615,7 +615,7 @@ Outcome run(const std::string& program, std::string_view input, const Launch& ho
     };
     Outcome outcome = once();
     // What wine says when it could not map its memory in the new process, before the program ran;
-    // under load it may also end so without a word. A program that ran says why it failed.
+    // with its messages off (WINEDEBUG=-all) it says nothing. A program that ran says why it failed.
     constexpr std::string_view not_started = "failed to map the shared user data";
     if (!how.launcher.empty() && outcome.status == 1 && outcome.out.empty() &&
         (outcome.err.empty() || outcome.err.find(not_started) != std::string::npos)) {

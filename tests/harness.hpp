@@ -161,7 +161,8 @@ private:
 
 // Runs `program` with `input` on standard input until it ends. Through a launcher it runs again,
 // once, when the run ended with status 1 and no output, saying nothing or that wine could not
-// start it: wine fails so, about once in a few thousand starts, before the program runs.
+// start it: wine fails so now and then (7 in 60,000 starts, counted with bench/wine-starts)
+// before the program runs.
 Outcome run(const std::string& program, std::string_view input, const Launch& how = {});
 
 }  // namespace harness

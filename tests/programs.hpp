@@ -37,6 +37,8 @@ inline const std::map<std::string, std::string> info = [] {
     }
     return said;
 }();
+// What the programs' build says of `key`, or, where no build stands beside them, what the
+// environment variable `variable` says.
 inline std::string said(const std::string& key, const char* variable)
 {
     if (!info.empty()) {
