@@ -31,7 +31,6 @@ if(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND CMAKE_SYSTEM_NAME STREQUAL 
     endforeach()
     string(REPLACE "LINKER:" "-Wl," relink_options "${link_options}")
     list(JOIN relink_options " " PROVA_RELINK_OPTIONS)
-    list(JOIN PROVA_PROGRAM_NAMES " " PROVA_PROGRAMS_WORDS)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/RUNTIME-NOTICE.in RUNTIME-NOTICE @ONLY)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/relink.in relink @ONLY)
     install(FILES "${PROJECT_BINARY_DIR}/RUNTIME-NOTICE" ${CMAKE_CURRENT_LIST_DIR}/licenses/LGPL-2.1 ${CMAKE_CURRENT_LIST_DIR}/licenses/GPL-3
@@ -71,7 +70,7 @@ if(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND CMAKE_SYSTEM_NAME STREQUAL 
         set(check "${PROJECT_BINARY_DIR}/archive-check")
         set(unpacked "${check}/unpacked/${CPACK_ARCHIVE_FILE_NAME}")
         set(script -DBUILD=${PROJECT_BINARY_DIR} -DCHECK=${check} -DUNPACKED=${unpacked}
-            "-DCXX=${CMAKE_CXX_COMPILER}" "-DPROGRAMS=${PROVA_PROGRAMS_WORDS}" -P ${CMAKE_CURRENT_LIST_DIR}/archive_check.cmake)
+            "-DCXX=${CMAKE_CXX_COMPILER}" "-DPROGRAMS=${PROVA_PROGRAM_WORDS}" -P ${CMAKE_CURRENT_LIST_DIR}/archive_check.cmake)
         add_test(NAME Archive/Made COMMAND ${CMAKE_COMMAND} -DSTEP=make ${script})
         add_test(NAME Archive/HoldsWhatTheInstallRulesName COMMAND ${CMAKE_COMMAND} -DSTEP=contents ${script})
         add_test(NAME Archive/LinksAgainIntoTheSamePrograms COMMAND ${CMAKE_COMMAND} -DSTEP=relink ${script})
