@@ -30,30 +30,31 @@ try {
     // (where the C++ library reads through C's stdin, as libc++ does) stdin's error flag.
     std::ios_base::sync_with_stdio(false);
 
-    // A message on the screen (standard error on a terminal) starts a line of its own, unless the
-    // cursor is known to start one. The screen shows last the echo of what was typed after the
-    // prompt, if standard input is a terminal that echoes and anything was typed; otherwise the
-    // prompt, if standard output is on the screen. Asked before anything is written, so that no
-    // failed write's errno gives way to the answer.
+    // A message on a terminal starts a line of its own unless the cursor is known to start one;
+    // ascii_value(1) says when, under DIAGNOSTICS. The read notes the last byte typed after the
+    // prompt, whose echo the screen shows last. The terminal's modes are asked before anything
+    // is written, so that no failed write's errno gives way to them.
 #if defined(_WIN32) || defined(_LIBCPP_VERSION)
     // What was typed is not known: Windows has no termios, and libc++ reads through C's stdin,
     // whose buffer no program can look into.
     constexpr bool known = false;
     const bool echoed = false;
 #else
-    constexpr bool known = true;
     termios terminal{};
-    const bool echoed = tcgetattr(STDIN_FILENO, &terminal) == 0 && (terminal.c_lflag & ECHO) != 0;
+    const bool terminalIn = tcgetattr(STDIN_FILENO, &terminal) == 0;
+    const bool echoed = terminalIn && (terminal.c_lflag & ECHO) != 0;
+    // Without line editing a read takes all that was typed, and a line end may echo as ^J.
+    const bool known = !terminalIn || (terminal.c_lflag & ICANON) != 0;
 #endif
     const bool prompted = isatty(STDOUT_FILENO) == 1;
     const bool screen = isatty(STDERR_FILENO) == 1;
 
     std::cout << "Enter a character: " << std::flush;
-    // Does the read wait? libstdc++'s in_avail() counts what the stream holds, or else what waits
-    // in the kernel (FIONREAD), and reads nothing. If so, blanks are taken one by one, to know
-    // the last byte typed.
+    // Anything already there was typed before the prompt showed. Otherwise the read waits for what
+    // is typed next, and blanks are taken one at a time: libstdc++'s in_avail() counts what the
+    // stream holds, or else what waits at the terminal, and reads nothing.
     const bool waited = echoed && std::cin.rdbuf()->in_avail() == 0;
-    int last = 0;  // 0 for none
+    int last = 0;  // the last byte typed after the prompt, as far as known; 0 for none
     while (waited && std::isspace(std::cin.peek()) != 0) {
         last = std::cin.get();
     }
@@ -65,7 +66,9 @@ try {
         const bool refused = std::cin.bad() || std::ferror(stdin) != 0;
         const std::string why =
             refused ? std::string("read error: ") + std::strerror(error) : "end of input: expected a character";
-        const bool midLine = screen && (!known || (last != 0 ? last != '\n' : prompted));
+        const bool typed = last != 0;
+        const bool atLineStart = known && (typed ? last == '\n' : !prompted);
+        const bool midLine = screen && !atLineStart;
         const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
         std::cerr << message << std::flush;
         return 1;

@@ -34,20 +34,21 @@ try {
     // (where the C++ library reads through C's stdin, as libc++ does) stdin's error flag.
     std::ios_base::sync_with_stdio(false);
 
-    // A message on the screen (standard error on a terminal) starts a line of its own, unless the
-    // cursor is known to start one. The screen shows last the echo of what was typed after the
-    // prompt, if standard input is a terminal that echoes and anything was typed; otherwise the
-    // prompt, if standard output is on the screen. Asked before anything is written, so that no
-    // failed write's errno gives way to the answer.
+    // A message on a terminal starts a line of its own unless the cursor is known to start one;
+    // quotient_remainder(1) says when, under DIAGNOSTICS. The reads note the last byte typed after the
+    // prompt, whose echo the screen shows last. The terminal's modes are asked before anything
+    // is written, so that no failed write's errno gives way to them.
 #if defined(_WIN32) || defined(_LIBCPP_VERSION)
     // What was typed is not known: Windows has no termios, and libc++ reads through C's stdin,
     // whose buffer no program can look into.
     constexpr bool known = false;
     const bool echoed = false;
 #else
-    constexpr bool known = true;
     termios terminal{};
-    const bool echoed = tcgetattr(STDIN_FILENO, &terminal) == 0 && (terminal.c_lflag & ECHO) != 0;
+    const bool terminalIn = tcgetattr(STDIN_FILENO, &terminal) == 0;
+    const bool echoed = terminalIn && (terminal.c_lflag & ECHO) != 0;
+    // Without line editing a read takes all that was typed, and a line end may echo as ^J.
+    const bool known = !terminalIn || (terminal.c_lflag & ICANON) != 0;
 #endif
     const bool prompted = isatty(STDOUT_FILENO) == 1;
     const bool screen = isatty(STDERR_FILENO) == 1;
@@ -56,23 +57,26 @@ try {
 
     int divisor = 0;
     int dividend = 0;
-    std::streambuf& input = *std::cin.rdbuf();
     std::string why;
     bool waited = false;  // the read waited at the terminal after the prompt showed
-    int last = 0;         // the last byte typed after it, as far as known; 0 for none
+    int last = 0;         // the last byte typed after that prompt, as far as known; 0 for none
     for (const auto& [prompt, number] :
          {std::pair{"Enter dividend: ", &dividend}, std::pair{"Enter divisor: ", &divisor}}) {
         std::cout << prompt << std::flush;
-        // Blanks already there (the line end after the last number) are dropped, to see whether
-        // the read waits. libstdc++'s in_avail() counts what the stream holds, or else what waits
-        // in the kernel (FIONREAD), and reads nothing.
-        while (echoed && input.in_avail() > 0 && std::isspace(input.sgetc()) != 0) {
-            input.sbumpc();
-        }
-        waited = echoed && input.in_avail() == 0;
-        // Then blanks are taken one by one up to the number, to know the last byte typed.
-        for (last = 0; waited && std::cin.peek() != EOF && std::isspace(last = std::cin.peek()) != 0;) {
+        // Blanks typed before the prompt showed (the line end after the last number) are dropped.
+        // If nothing else is there, the read waits for what is typed next: libstdc++'s in_avail()
+        // counts what the stream holds, or else what waits at the terminal, and reads nothing.
+        while (echoed && std::cin.rdbuf()->in_avail() > 0 && std::isspace(std::cin.peek()) != 0) {
             std::cin.get();
+        }
+        waited = echoed && std::cin.rdbuf()->in_avail() == 0;
+        // What is typed then is taken one blank at a time; the number's first byte counts too.
+        last = 0;
+        while (waited && std::isspace(std::cin.peek()) != 0) {
+            last = std::cin.get();
+        }
+        if (waited && std::cin.peek() != EOF) {
+            last = std::cin.peek();
         }
         // White space skipped first: input that ends here ended before a number, not inside one.
         std::cin >> std::ws;
@@ -96,13 +100,19 @@ try {
         why = "division by zero";
     }
     if (!why.empty()) {
-        // The stream holds the rest of the line the read stopped in (a read at a terminal takes
-        // one line): its last byte tells whether Enter ended it. Nothing more is read.
-        for (std::streamsize held = waited && !std::cin.eof() && !std::cin.bad() ? input.in_avail() : 0; held > 0;
-             --held) {
-            last = input.sbumpc();
+        // A read at a terminal takes one line, so the stream holds the rest of the line it stopped
+        // in: its last byte tells whether Enter ended it. Those bytes are taken, and nothing more.
+        if (waited && !std::cin.eof() && !std::cin.bad()) {
+            std::cin.clear();
+            std::streamsize held = std::cin.rdbuf()->in_avail();
+            while (held > 0) {
+                last = std::cin.get();
+                --held;
+            }
         }
-        const bool midLine = screen && (!known || (last != 0 ? last != '\n' : prompted));
+        const bool typed = last != 0;
+        const bool atLineStart = known && (typed ? last == '\n' : !prompted);
+        const bool midLine = screen && !atLineStart;
         const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
         std::cerr << message << std::flush;
         return 1;
