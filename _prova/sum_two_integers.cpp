@@ -80,7 +80,8 @@ try {
         // White space skipped first: input that ends here ended before a number, not inside one.
         std::cin >> std::ws;
         const bool ended = std::cin.eof();
-        if (!(std::cin >> *number)) {
+        // libc++ takes a read refused after the digits for the end of input, and keeps the number.
+        if (!(std::cin >> *number) || std::ferror(stdin) != 0) {
             const int error = errno;
             if (std::cin.bad() || std::ferror(stdin) != 0) {
                 why = std::string("read error: ") + std::strerror(error);
