@@ -26,6 +26,9 @@ struct Session {
     std::string off{};  // what the one of standard output and error that is not on it holds
     // A shell command that runs the program as "$@", for what comes before or after it.
     std::string around{};
+    // The screen as it may also come: the terminal echoes a pasted line as it takes it in, and
+    // may not have echoed the next line yet when the program has read the first and answered.
+    std::string orScreen{};
 
     // gtest prints every parameter as it registers the tests: the name says enough.
     friend void PrintTo(const Session& c, std::ostream* os) { *os << c.name; }
@@ -154,7 +157,9 @@ const Session sessions[] = {
      {},
      true,
      {},
-     R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)"},
+     R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)",
+     "- Sum of Two integers -\r\nInt1: abc\r\nsum_two_integers: expected a whole number\r\necho HELLO\r\n"
+     "next=echo HELLO\r\n"},
     {"QuotientLeavesThePastedNextLineToTheShell",
      programs::quotient_remainder,
      {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\necho HELLO\n"}},
@@ -164,7 +169,9 @@ const Session sessions[] = {
      {},
      true,
      {},
-     R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)"},
+     R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)",
+     "- Quotient & Remainder -\r\nEnter dividend: 17\r\nEnter divisor: 0\r\nquotient_remainder: division by zero\r\n"
+     "echo HELLO\r\nnext=echo HELLO\r\n"},
 
     // With echo off nothing typed shows: the prompt stands last.
     {"SumRejectsAWordTypedUnseen",
@@ -441,17 +448,20 @@ TEST_P(OnATerminal, ShowsTheExpectedScreen)
         ASSERT_TRUE(process.await_read()) << "not reading its input: " << process.describe();
         process.type(typed);
     }
-    harness::Outcome expected =
-        s.on.out ? harness::Outcome{s.screen, s.off, s.status} : harness::Outcome{s.off, s.screen, s.status};
+    // The outcome of a run whose terminal shows `screen`.
+    const auto with_screen = [&s](std::string screen) {
 #ifdef _LIBCPP_VERSION
-    // (These tests and the programs use the same C++ library.)
-    if (s.lineStart) {
-        std::string& screen = s.on.out ? expected.out : expected.err;
-        screen.insert(screen.find(programs::name_of(s.program) + ": "), "\r\n");
-    }
+        // (These tests and the programs use the same C++ library.)
+        if (s.lineStart) {
+            screen.insert(screen.find(programs::name_of(s.program) + ": "), "\r\n");
+        }
 #endif
+        return s.on.out ? harness::Outcome{screen, s.off, s.status} : harness::Outcome{s.off, screen, s.status};
+    };
     const harness::Outcome outcome = process.finish();
-    EXPECT_EQ(outcome, expected);
+    if (s.orScreen.empty() || outcome != with_screen(s.orScreen)) {
+        EXPECT_EQ(outcome, with_screen(s.screen));
+    }
 }
 
 }  // namespace
