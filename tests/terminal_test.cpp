@@ -5,6 +5,7 @@
 #include "programs.hpp"
 
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -26,9 +27,10 @@ struct Session {
     std::string off{};  // what the one of standard output and error that is not on it holds
     // A shell command that runs the program as "$@", for what comes before or after it.
     std::string around{};
-    // The screen as it may also come: the terminal echoes a pasted line as it takes it in, and
-    // may not have echoed the next line yet when the program has read the first and answered.
-    std::string orScreen{};
+    // The echo of a line pasted after the one the program reads. The terminal echoes a paste as
+    // it takes it in, and may still be at it while the program answers the first line: its bytes
+    // may come later on the screen than `screen` shows them, among the bytes after them.
+    std::string pasted{};
 
     // gtest prints every parameter as it registers the tests: the name says enough.
     friend void PrintTo(const Session& c, std::ostream* os) { *os << c.name; }
@@ -158,8 +160,7 @@ const Session sessions[] = {
      true,
      {},
      R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)",
-     "- Sum of Two integers -\r\nInt1: abc\r\nsum_two_integers: expected a whole number\r\necho HELLO\r\n"
-     "next=echo HELLO\r\n"},
+     "echo HELLO\r\n"},
     {"QuotientLeavesThePastedNextLineToTheShell",
      programs::quotient_remainder,
      {{"Enter dividend: ", "17\n"}, {"Enter divisor: ", "0\necho HELLO\n"}},
@@ -170,8 +171,7 @@ const Session sessions[] = {
      true,
      {},
      R"("$@"; status=$?; read -r next; echo "next=$next"; exit $status)",
-     "- Quotient & Remainder -\r\nEnter dividend: 17\r\nEnter divisor: 0\r\nquotient_remainder: division by zero\r\n"
-     "echo HELLO\r\nnext=echo HELLO\r\n"},
+     "echo HELLO\r\n"},
 
     // With echo off nothing typed shows: the prompt stands last.
     {"SumRejectsAWordTypedUnseen",
@@ -419,6 +419,25 @@ const Session sessions[] = {
      "Enter a character: "},
 };
 
+// Whether `shown` holds the bytes of `a` and of `b`, each in its order, and nothing else.
+bool interleaved(const std::string& shown, const std::string& a, const std::string& b)
+{
+    if (shown.size() != a.size() + b.size()) {
+        return false;
+    }
+    // can[i][j]: the first i + j bytes shown are the first i of a and the first j of b.
+    std::vector<std::vector<bool>> can(a.size() + 1, std::vector<bool>(b.size() + 1, false));
+    can[0][0] = true;
+    for (std::size_t i = 0; i <= a.size(); ++i) {
+        for (std::size_t j = 0; j <= b.size(); ++j) {
+            const bool fromA = i > 0 && can[i - 1][j] && a[i - 1] == shown[i + j - 1];
+            const bool fromB = j > 0 && can[i][j - 1] && b[j - 1] == shown[i + j - 1];
+            can[i][j] = can[i][j] || fromA || fromB;
+        }
+    }
+    return can[a.size()][b.size()];
+}
+
 class OnATerminal : public testing::TestWithParam<Session> {};
 INSTANTIATE_TEST_SUITE_P(Sessions, OnATerminal, testing::ValuesIn(sessions), testing::PrintToStringParamName());
 
@@ -459,9 +478,18 @@ TEST_P(OnATerminal, ShowsTheExpectedScreen)
         return s.on.out ? harness::Outcome{screen, s.off, s.status} : harness::Outcome{s.off, screen, s.status};
     };
     const harness::Outcome outcome = process.finish();
-    if (s.orScreen.empty() || outcome != with_screen(s.orScreen)) {
-        EXPECT_EQ(outcome, with_screen(s.screen));
+    harness::Outcome expected = with_screen(s.screen);
+    if (!s.pasted.empty()) {
+        std::string& want = s.on.out ? expected.out : expected.err;
+        const std::string& shown = s.on.out ? outcome.out : outcome.err;
+        const std::size_t at = want.find(s.pasted);
+        const std::string before = want.substr(0, at);
+        const std::string after = want.substr(at + s.pasted.size());
+        if (shown.starts_with(before) && interleaved(shown.substr(before.size()), s.pasted, after)) {
+            want = shown;
+        }
     }
+    EXPECT_EQ(outcome, expected);
 }
 
 }  // namespace
