@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <wordexp.h>
 #include <algorithm>
@@ -420,6 +421,24 @@ void Process::type(std::string_view bytes)
         pending_.append(bytes);
     }
     step(Clock::now());
+}
+
+bool Process::type_echoed(std::string_view bytes)
+{
+    const std::size_t before = shown_ != nullptr ? shown_->size() : 0;
+    type(bytes);
+    termios modes{};
+    if (!typing_ || tcgetattr(in_.get(), &modes) != 0 || (modes.c_lflag & ECHO) == 0) {
+        return true;
+    }
+    const Deadline deadline = Clock::now() + patience_;
+    while (shown_->size() < before + bytes.size()) {
+        if (settled() || Clock::now() >= deadline) {
+            return false;
+        }
+        step(deadline);
+    }
+    return true;
 }
 
 void Process::take(Fd& fd, std::string& into)

@@ -106,6 +106,12 @@ public:
     // the child takes at once; the rest goes out while the harness waits. Never blocks.
     void type(std::string_view bytes);
 
+    // Types bytes on the terminal and, when its echo is on, waits until it has echoed them: until
+    // the screen has grown by as many bytes, each byte typed echoing as one byte or more. (A
+    // Ctrl-D hands a line to the program at once, before its echo may have shown; a person types
+    // it once they see their text.) False if the child ended or patience ran out first.
+    bool type_echoed(std::string_view bytes);
+
     // Waits until standard output ends with `text`; false if the child ended or patience ran out
     // first.
     bool await(std::string_view text);

@@ -465,7 +465,14 @@ TEST_P(OnATerminal, ShowsTheExpectedScreen)
         // A person answers once the program waits: typing sooner races its look at whether
         // input is already there, and may show an empty line before a message.
         ASSERT_TRUE(process.await_read()) << "not reading its input: " << process.describe();
-        process.type(typed);
+        // What comes before a Ctrl-D is typed first, and shows before the Ctrl-D passes it on.
+        const std::size_t end = typed.find('\x04');
+        if (end != std::string::npos && end > 0) {
+            ASSERT_TRUE(process.type_echoed(typed.substr(0, end))) << "no echo: " << process.describe();
+            process.type(typed.substr(end));
+        } else {
+            process.type(typed);
+        }
     }
     // The outcome of a run whose terminal shows `screen`.
     const auto with_screen = [&s](std::string screen) {
