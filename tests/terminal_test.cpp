@@ -474,20 +474,17 @@ TEST_P(OnATerminal, ShowsTheExpectedScreen)
             process.type(typed);
         }
     }
-    // The outcome of a run whose terminal shows `screen`.
-    const auto with_screen = [&s](std::string screen) {
+    harness::Outcome expected =
+        s.on.out ? harness::Outcome{s.screen, s.off, s.status} : harness::Outcome{s.off, s.screen, s.status};
+    std::string& want = s.on.out ? expected.out : expected.err;
 #ifdef _LIBCPP_VERSION
-        // (These tests and the programs use the same C++ library.)
-        if (s.lineStart) {
-            screen.insert(screen.find(programs::name_of(s.program) + ": "), "\r\n");
-        }
+    // (These tests and the programs use the same C++ library.)
+    if (s.lineStart) {
+        want.insert(want.find(programs::name_of(s.program) + ": "), "\r\n");
+    }
 #endif
-        return s.on.out ? harness::Outcome{screen, s.off, s.status} : harness::Outcome{s.off, screen, s.status};
-    };
     const harness::Outcome outcome = process.finish();
-    harness::Outcome expected = with_screen(s.screen);
     if (!s.pasted.empty()) {
-        std::string& want = s.on.out ? expected.out : expected.err;
         const std::string& shown = s.on.out ? outcome.out : outcome.err;
         const std::size_t at = want.find(s.pasted);
         const std::string before = want.substr(0, at);
