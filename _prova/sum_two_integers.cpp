@@ -101,10 +101,8 @@ try {
         // in: its last byte tells whether Enter ended it. Those bytes are taken, and nothing more.
         if (waited && !std::cin.eof() && !std::cin.bad()) {
             std::cin.clear();
-            std::streamsize held = std::cin.rdbuf()->in_avail();
-            while (held > 0) {
+            for (std::streamsize held = std::cin.rdbuf()->in_avail(); held > 0; --held) {
                 last = std::cin.get();
-                --held;
             }
         }
         const bool typed = last != 0;
