@@ -1,0 +1,107 @@
+# One step of the source release's checks (packaging/source.cmake), run with cmake -P:
+#   make       makes the release NAME.tar.gz of the git tree SOURCE in CHECK, and unpacks it there;
+#   contents   the release holds the files of the commit checked out but debian/, under NAME/,
+#              owned by 0 and dated the release's TIME;
+#   same       a second clone, at a path with a blank and a plus, made and released under umask
+#              002 and another time zone, makes the same bytes;
+#   distcheck  the unpacked tree, made read-only, builds (with the GENERATOR given) out of it,
+#              passes the whole suite, and installs into a DESTDIR exactly the files the install
+#              rules name. As root, whom no file mode stops, the tree is mounted read-only in a
+#              mount namespace of the check's own (step build, the work inside it).
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+    execute_process(COMMAND ${ARGV} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+set(release "${CHECK}/${NAME}.tar.gz")
+set(tree "${CHECK}/unpacked/${NAME}")
+set(release_script -DNAME=${NAME} -DTIME=${TIME} -P ${CMAKE_CURRENT_LIST_DIR}/source_release.cmake)
+
+if(STEP STREQUAL "make")
+    if(EXISTS "${CHECK}")
+        run(chmod -R u+w "${CHECK}")
+        file(REMOVE_RECURSE "${CHECK}")
+    endif()
+    file(MAKE_DIRECTORY "${CHECK}/unpacked")
+    run(${CMAKE_COMMAND} -DSOURCE=${SOURCE} -DOUTPUT=${release} ${release_script})
+    run(tar -xzf "${release}" WORKING_DIRECTORY "${CHECK}/unpacked")
+elseif(STEP STREQUAL "contents")
+    run(git -C "${SOURCE}" ls-files OUTPUT_VARIABLE tracked)
+    string(REPLACE "\n" ";" tracked "${tracked}")
+    list(FILTER tracked EXCLUDE REGEX "^(debian/|$)")
+    list(TRANSFORM tracked PREPEND "${NAME}/")
+    run(${CMAKE_COMMAND} -E env TZ=UTC tar -tvzf "${release}" --numeric-owner --full-time OUTPUT_VARIABLE listing)
+    string(REGEX REPLACE "\n$" "" listing "${listing}")
+    string(REPLACE "\n" ";" listing "${listing}")
+    execute_process(COMMAND env TZ=UTC date -u -d @${TIME} "+%Y-%m-%d %H:%M:%S" OUTPUT_VARIABLE when
+        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(files "")
+    foreach(entry IN LISTS listing)
+        if(NOT entry MATCHES "^([-d])([rwx-]+) 0/0 +[0-9]+ ([0-9-]+ [0-9:]+) (.+)$")
+            message(FATAL_ERROR "in the release, not owned by 0/0: ${entry}")
+        endif()
+        set(path "${CMAKE_MATCH_4}")
+        if(NOT CMAKE_MATCH_3 STREQUAL when)
+            message(FATAL_ERROR "in the release, not dated ${when}: ${entry}")
+        endif()
+        if(CMAKE_MATCH_2 MATCHES "^....w|^.......w")
+            message(FATAL_ERROR "in the release, writable by others than its owner: ${entry}")
+        endif()
+        if(CMAKE_MATCH_1 STREQUAL "-")
+            list(APPEND files "${path}")
+        endif()
+    endforeach()
+    list(SORT tracked)
+    list(SORT files)
+    if(NOT files STREQUAL tracked OR files STREQUAL "")
+        message(FATAL_ERROR "the release holds\n  ${files}\nbut the commit, without debian/, holds\n  ${tracked}")
+    endif()
+    list(LENGTH files count)
+    message(STATUS "the release holds the commit's ${count} files but debian/, owned by 0, dated ${when}")
+elseif(STEP STREQUAL "same")
+    set(second "${CHECK}/second clone+1/prova")
+    run(git -C "${SOURCE}" rev-parse HEAD OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE)
+    run(sh -c "umask 002 && git clone -q \"$1\" \"$2\" && git -C \"$2\" checkout -q \"$3\"" sh "${SOURCE}" "${second}"
+        "${commit}")
+    run(sh -c "umask 002 && TZ=JST-9 \"$@\"" sh ${CMAKE_COMMAND} -DSOURCE=${second} "-DOUTPUT=${CHECK}/second.tar.gz"
+        ${release_script})
+    run(${CMAKE_COMMAND} -E compare_files "${release}" "${CHECK}/second.tar.gz")
+    message(STATUS "the same bytes from ${second}")
+elseif(STEP STREQUAL "distcheck")
+    run(chmod -R a-w "${tree}")
+    set(inside ${CMAKE_COMMAND} -DSTEP=build -DCHECK=${CHECK} -DNAME=${NAME} "-DGENERATOR=${GENERATOR}"
+        -P ${CMAKE_CURRENT_LIST_FILE})
+    execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(user STREQUAL "0")
+        run(unshare --mount --propagation private -- sh -euc
+            "mount --bind \"$1\" \"$1\"; mount -o remount,bind,ro \"$1\"; shift; exec \"$@\"" sh "${tree}" ${inside})
+    else()
+        run(${inside})
+    endif()
+elseif(STEP STREQUAL "build")
+    # Nothing may be written into the tree: a file made there would fail here.
+    execute_process(COMMAND touch "${tree}/written" RESULT_VARIABLE wrote ERROR_QUIET)
+    if(wrote EQUAL 0)
+        message(FATAL_ERROR "the unpacked release is not read-only")
+    endif()
+    set(build "${CHECK}/build")
+    set(destdir "${CHECK}/destdir")
+    run(${CMAKE_COMMAND} -S "${tree}" -B "${build}" -G "${GENERATOR}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+        -DPROVA_WARNINGS_AS_ERRORS=ON)
+    run(${CMAKE_COMMAND} --build "${build}" -j 2)
+    run(ctest --test-dir "${build}" --output-on-failure --no-tests=error -j 2)
+    run(${CMAKE_COMMAND} -E env "DESTDIR=${destdir}" ${CMAKE_COMMAND} --install "${build}")
+    file(STRINGS "${build}/install_manifest.txt" named)
+    file(GLOB_RECURSE installed LIST_DIRECTORIES false "${destdir}/*")
+    list(TRANSFORM installed REPLACE "^${destdir}" "")
+    list(SORT named)
+    list(SORT installed)
+    if(NOT installed STREQUAL named OR installed STREQUAL "")
+        message(FATAL_ERROR "the install put\n  ${installed}\ninto DESTDIR, but the install rules name\n  ${named}")
+    endif()
+    list(LENGTH installed count)
+    message(STATUS "built read-only, passed the suite, and installed the ${count} files the install rules name")
+else()
+    message(FATAL_ERROR "unknown step '${STEP}'")
+endif()

@@ -1,0 +1,43 @@
+# The source release, prova-<version>.tar.gz, made by the dist target (`cmake --workflow --preset
+# dist`) from the commit checked out, and its checks. A tree unpacked from the release has no git
+# history and no debian/: it makes no release, and has no changelog to check.
+set(PROVA_SOURCE_RELEASE "${PROJECT_BINARY_DIR}/prova-${PROVA_VERSION}.tar.gz")
+set(release_script -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=prova-${PROVA_VERSION} -DTIME=${PROVA_RELEASED}
+    -P ${CMAKE_CURRENT_LIST_DIR}/source_release.cmake)
+find_program(PROVA_GIT git)
+if(PROVA_GIT AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+    add_custom_target(dist COMMAND ${CMAKE_COMMAND} -DOUTPUT=${PROVA_SOURCE_RELEASE} ${release_script}
+        BYPRODUCTS ${PROVA_SOURCE_RELEASE} VERBATIM)
+endif()
+
+if(BUILD_TESTING AND EXISTS "${PROJECT_SOURCE_DIR}/debian/changelog")
+    add_test(NAME Release/ChangelogNamesTheVersion
+        COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/debian/changelog -DVERSION=${PROVA_VERSION}
+            -P ${CMAKE_CURRENT_LIST_DIR}/changelog_check.cmake)
+endif()
+
+# The release's checks, run with `ctest --preset dist` (label dist), as GNU's distcheck checks a
+# release: a release is made in a folder of its own and unpacked; it holds the commit's files but
+# debian/, owned by 0 and dated the release's day; a second clone makes the same bytes; and the
+# unpacked tree, which no build may write to, configures, builds and passes the whole suite out of
+# it, and installs into a DESTDIR exactly the files the install rules name.
+if(BUILD_TESTING AND TARGET dist)
+    set(script -DSOURCE=${PROJECT_SOURCE_DIR} -DCHECK=${PROJECT_BINARY_DIR}/dist-check -DNAME=prova-${PROVA_VERSION}
+        -DTIME=${PROVA_RELEASED} "-DGENERATOR=${CMAKE_GENERATOR}" -P ${CMAKE_CURRENT_LIST_DIR}/dist_check.cmake)
+    set(steps Made:make HoldsTheCommitButDebian:contents SameBytesFromAnotherClone:same
+        BuildsReadOnlyPassesTheSuiteAndInstalls:distcheck)
+    set(dist_tests "")
+    foreach(step IN LISTS steps)
+        string(REPLACE ":" ";" step "${step}")
+        list(GET step 0 name)
+        list(GET step 1 what)
+        add_test(NAME Dist/${name} COMMAND ${CMAKE_COMMAND} -DSTEP=${what} ${script})
+        list(APPEND dist_tests Dist/${name})
+    endforeach()
+    set_tests_properties(Dist/Made PROPERTIES FIXTURES_SETUP prova_dist)
+    set_tests_properties(Dist/HoldsTheCommitButDebian Dist/SameBytesFromAnotherClone
+        Dist/BuildsReadOnlyPassesTheSuiteAndInstalls PROPERTIES FIXTURES_REQUIRED prova_dist)
+    # The distcheck builds the whole project with two jobs, and runs its suite with two.
+    set_tests_properties(Dist/BuildsReadOnlyPassesTheSuiteAndInstalls PROPERTIES PROCESSORS 2 TIMEOUT 900)
+    set_tests_properties(${dist_tests} PROPERTIES LABELS dist)
+endif()
