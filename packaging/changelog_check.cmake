@@ -5,10 +5,11 @@ file(STRINGS "${CHANGELOG}" newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^prova \\(([0-9]+:)?([0-9][A-Za-z0-9.+~-]*)\\) ")
     message(FATAL_ERROR "${CHANGELOG} starts with '${newest}', not with 'prova (<version>) '")
 endif()
-string(REGEX REPLACE "\\+b[0-9]+$" "" upstream "${CMAKE_MATCH_2}")
+set(named "${CMAKE_MATCH_2}")
+string(REGEX REPLACE "\\+b[0-9]+$" "" upstream "${named}")
 string(REGEX REPLACE "-[^-]*$" "" upstream "${upstream}")
 if(NOT upstream STREQUAL VERSION)
-    message(FATAL_ERROR "${CHANGELOG} names version ${upstream} (${CMAKE_MATCH_2}), but the software is ${VERSION}: "
+    message(FATAL_ERROR "${CHANGELOG} names version ${upstream} (${named}), but the software is ${VERSION}: "
         "the version is set in CMakeLists.txt")
 endif()
 message(STATUS "${CHANGELOG} names version ${VERSION}")
