@@ -32,9 +32,9 @@ TEST_P(Hardening, IsPieWithFullRelro)
     EXPECT_TRUE(has("PIE")) << "no PIE flag";
     EXPECT_TRUE(has("GNU_RELRO")) << "no RELRO segment";
     EXPECT_TRUE(has("BIND_NOW")) << "symbols not bound at start";
-    // The README says so: the C start-up files carry no control-flow protection notes, so the
+    // CONTRIBUTING.md says so: the C start-up files carry no control-flow protection notes, so the
     // linked program is not marked as protected, whatever -fcf-protection did to our code.
-    EXPECT_FALSE(has("IBT")) << "marked for indirect branch tracking: the README says otherwise";
+    EXPECT_FALSE(has("IBT")) << "marked for indirect branch tracking: CONTRIBUTING.md says otherwise";
 }
 
 // How the programs link, as their build says: self-contained, with no shared library and no
