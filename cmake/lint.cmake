@@ -1,7 +1,8 @@
 # The format and static-analysis checks, run with `ctest --preset lint` (label lint): each source
 # is formatted as .clang-format says and passes clang-tidy with .clang-tidy's checks; cppcheck
-# finds nothing in the project; and each manual page, as the build writes it, reads without a
-# warning in mandoc and in groff (which lintian uses). Each check is a test of its own, so none
+# finds nothing in the project; each manual page, as the build writes it, reads without a
+# warning in mandoc and in groff (which lintian uses); and debian/copyright names every copyright
+# holder that licensecheck finds in the tree. Each check is a test of its own, so none
 # passes by checking nothing; where a tool is missing, its tests are not made, and configuring
 # says so, or fails with PROVA_TEST_TOOLS_REQUIRED (as in CI).
 file(GLOB sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
@@ -13,7 +14,8 @@ find_program(PROVA_CLANG_TIDY clang-tidy)
 find_program(PROVA_CPPCHECK cppcheck)
 find_program(PROVA_MANDOC mandoc)
 find_program(PROVA_MAN man)
-foreach(tool IN ITEMS CLANG_FORMAT CLANG_TIDY CPPCHECK MANDOC MAN)
+find_program(PROVA_LICENSECHECK licensecheck)
+foreach(tool IN ITEMS CLANG_FORMAT CLANG_TIDY CPPCHECK MANDOC MAN LICENSECHECK)
     if(NOT PROVA_${tool} AND PROVA_TEST_TOOLS_REQUIRED)
         message(FATAL_ERROR "${tool} is not installed, and PROVA_TEST_TOOLS_REQUIRED asks for the lint tests that use it")
     elseif(NOT PROVA_${tool})
@@ -56,6 +58,11 @@ foreach(program IN LISTS PROVA_PROGRAM_NAMES)
         list(APPEND lint_tests Lint/Groff/${program}.1)
     endif()
 endforeach()
+if(PROVA_LICENSECHECK AND EXISTS "${PROJECT_SOURCE_DIR}/debian/copyright" AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+    add_test(NAME Lint/DebianCopyright COMMAND ${CMAKE_COMMAND} -DLICENSECHECK=${PROVA_LICENSECHECK}
+        -P ${CMAKE_CURRENT_LIST_DIR}/copyright_check.cmake WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    list(APPEND lint_tests Lint/DebianCopyright)
+endif()
 if(lint_tests)
     set_tests_properties(${lint_tests} PROPERTIES LABELS lint)
 endif()
