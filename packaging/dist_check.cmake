@@ -4,6 +4,9 @@
 #              owned by 0 and dated the release's TIME;
 #   same       a second clone, at a path with a blank and a plus, made and released under umask
 #              002 and another time zone, makes the same bytes;
+#   signed     packaging/sign, given the release in a folder and a throwaway key, writes checksums
+#              and signatures that sha256sum and gpg accept; they refuse a copy with one byte
+#              changed, and a signature by another key;
 #   distcheck  the unpacked tree, made read-only, builds (with the GENERATOR given) out of it,
 #              passes the whole suite, and installs into a DESTDIR exactly the files the install
 #              rules name. As root, whom no file mode stops, the tree is mounted read-only in a
@@ -73,6 +76,58 @@ elseif(STEP STREQUAL "same")
         ${release_script})
     run(${CMAKE_COMMAND} -E compare_files "${release}" "${CHECK}/second.tar.gz")
     message(STATUS "the same bytes from ${second}")
+elseif(STEP STREQUAL "signed")
+    set(signed "${CHECK}/signed")
+    set(keys "${CHECK}/keys")
+    file(REMOVE_RECURSE "${signed}" "${keys}" "${CHECK}/changed")
+    file(MAKE_DIRECTORY "${signed}")
+    file(COPY "${release}" DESTINATION "${signed}")
+    # Each command that must pass; its failure is noted, so that the keys' agents still stop.
+    set(failed "")
+    macro(must)
+        execute_process(COMMAND ${ARGV} RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            list(APPEND failed "${ARGV} (${status})")
+        endif()
+    endmacro()
+    # And each that must fail.
+    macro(must_not)
+        execute_process(COMMAND ${ARGV} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+        if(status EQUAL 0)
+            list(APPEND failed "accepted: ${ARGV}")
+        endif()
+    endmacro()
+    # Two throwaway keys, each in a keyring of its own: the release's, and another.
+    foreach(who IN ITEMS release other)
+        file(MAKE_DIRECTORY "${keys}/${who}")
+        file(CHMOD "${keys}/${who}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+        must(gpg --homedir "${keys}/${who}" --batch --quiet --passphrase "" --quick-gen-key
+            "prova ${who} check <${who}@example.invalid>" ed25519 sign never)
+    endforeach()
+    set(gpg gpg --homedir "${keys}/release" --batch)
+    must(${CMAKE_COMMAND} -E env "GNUPGHOME=${keys}/release" ${CMAKE_CURRENT_LIST_DIR}/sign "${signed}"
+        release@example.invalid OUTPUT_QUIET)
+    must(sha256sum --check --strict SHA256SUMS WORKING_DIRECTORY "${signed}")
+    must(${gpg} --verify SHA256SUMS.asc SHA256SUMS WORKING_DIRECTORY "${signed}")
+    must(${gpg} --verify "${NAME}.tar.gz.asc" "${NAME}.tar.gz" WORKING_DIRECTORY "${signed}")
+    # One byte changed: the checksum and the signature both refuse it.
+    file(COPY "${signed}/" DESTINATION "${CHECK}/changed")
+    must(sh -c "printf x | dd of=\"$1\" bs=1 seek=100 count=1 conv=notrunc status=none" sh
+        "${CHECK}/changed/${NAME}.tar.gz")
+    must_not(sha256sum --check --strict SHA256SUMS WORKING_DIRECTORY "${CHECK}/changed")
+    must_not(${gpg} --verify "${NAME}.tar.gz.asc" "${NAME}.tar.gz" WORKING_DIRECTORY "${CHECK}/changed")
+    # Signed by another key: the release's keyring refuses it.
+    must(gpg --homedir "${keys}/other" --batch --yes --armor --detach-sign --output "${CHECK}/other.asc"
+        "${signed}/SHA256SUMS")
+    must_not(${gpg} --verify "${CHECK}/other.asc" "${signed}/SHA256SUMS")
+    foreach(who IN ITEMS release other)
+        execute_process(COMMAND gpgconf --homedir "${keys}/${who}" --kill all)
+    endforeach()
+    if(failed)
+        list(JOIN failed "\n  " failed)
+        message(FATAL_ERROR "the signed release:\n  ${failed}")
+    endif()
+    message(STATUS "signed: checksums and signatures pass, and refuse a changed byte and another key")
 elseif(STEP STREQUAL "distcheck")
     run(chmod -R a-w "${tree}")
     set(inside ${CMAKE_COMMAND} -DSTEP=build -DCHECK=${CHECK} -DNAME=${NAME} "-DGENERATOR=${GENERATOR}"

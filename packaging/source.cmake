@@ -18,14 +18,15 @@ endif()
 
 # The release's checks, run with `ctest --preset dist` (label dist), as GNU's distcheck checks a
 # release: a release is made in a folder of its own and unpacked; it holds the commit's files but
-# debian/, owned by 0 and dated the release's day; a second clone makes the same bytes; and the
+# debian/, owned by 0 and dated the release's day; a second clone makes the same bytes; its
+# checksums and signatures pass, and refuse a changed byte and another key; and the
 # unpacked tree, which no build may write to, configures, builds and passes the whole suite out of
 # it, and installs into a DESTDIR exactly the files the install rules name.
 if(BUILD_TESTING AND TARGET dist)
     set(script -DSOURCE=${PROJECT_SOURCE_DIR} -DCHECK=${PROJECT_BINARY_DIR}/dist-check -DNAME=prova-${PROVA_VERSION}
         -DTIME=${PROVA_RELEASED} "-DGENERATOR=${CMAKE_GENERATOR}" -P ${CMAKE_CURRENT_LIST_DIR}/dist_check.cmake)
     set(steps Made:make HoldsTheCommitButDebian:contents SameBytesFromAnotherClone:same
-        BuildsReadOnlyPassesTheSuiteAndInstalls:distcheck)
+        SignedAndVerified:signed BuildsReadOnlyPassesTheSuiteAndInstalls:distcheck)
     set(dist_tests "")
     foreach(step IN LISTS steps)
         string(REPLACE ":" ";" step "${step}")
@@ -35,7 +36,7 @@ if(BUILD_TESTING AND TARGET dist)
         list(APPEND dist_tests Dist/${name})
     endforeach()
     set_tests_properties(Dist/Made PROPERTIES FIXTURES_SETUP prova_dist)
-    set_tests_properties(Dist/HoldsTheCommitButDebian Dist/SameBytesFromAnotherClone
+    set_tests_properties(Dist/HoldsTheCommitButDebian Dist/SameBytesFromAnotherClone Dist/SignedAndVerified
         Dist/BuildsReadOnlyPassesTheSuiteAndInstalls PROPERTIES FIXTURES_REQUIRED prova_dist)
     # The distcheck builds the whole project with two jobs, and runs its suite with two.
     set_tests_properties(Dist/BuildsReadOnlyPassesTheSuiteAndInstalls PROPERTIES PROCESSORS 2 TIMEOUT 900)
