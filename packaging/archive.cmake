@@ -28,6 +28,20 @@ if(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND CMAKE_SYSTEM_NAME STREQUAL 
         list(GET source 0 PROVA_${what}_SOURCE)
         list(GET source 1 PROVA_${what}_VERSION)
         list(GET source 2 PROVA_${what}_UPSTREAM)
+        # A cross compiler's runtimes (libc6-dev-arm64-cross, say) come from source packages of
+        # their own, built from glibc's and GCC's sources, whose Debian versions name: 2.36-8cross1
+        # is glibc 2.36-8, and gcc-12-cross's 12.2.0-14cross1 is gcc-12 12.2.0-14.
+        if(owner MATCHES "-cross$")
+            execute_process(COMMAND ${PROVA_DPKG_QUERY} -W "-f=\${Version}" ${owner}
+                OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+            string(REGEX REPLACE "cross[0-9]+$" "" PROVA_${what}_VERSION "${version}")
+            string(REGEX REPLACE "-[^-]*$" "" PROVA_${what}_UPSTREAM "${PROVA_${what}_VERSION}")
+            if(what STREQUAL "GLIBC")
+                set(PROVA_GLIBC_SOURCE glibc)
+            else()
+                string(REGEX REPLACE "-cross$" "" PROVA_GCC_SOURCE "${PROVA_GCC_SOURCE}")
+            endif()
+        endif()
     endforeach()
     string(REPLACE "LINKER:" "-Wl," relink_options "${link_options}")
     list(JOIN relink_options " " PROVA_RELINK_OPTIONS)
