@@ -1,13 +1,15 @@
-# The portable archive of the self-contained programs (the archive preset). It also holds the
-# licences of the C and C++ runtimes linked into them, and what LGPL-2.1 section 6 asks for: the
-# programs' object files and the command that links them again, against another build of the C
-# library. (The Debian package is built by dpkg-buildpackage from debian/.)
-# The notice is read off the Debian packages of the C library and of GCC's C++ runtime: the
-# archive is made for self-contained Linux programs built with those.
+# The portable archives of the self-contained programs (the archive presets): a .tar.gz for Linux,
+# a .zip for Windows. Each also holds the licences of the runtimes linked into the programs, with
+# a notice naming the exact versions whose sources apply, read off the Debian packages that hold
+# them; the Linux one also what LGPL-2.1 section 6 asks for: the programs' object files and the
+# command that links them again, against another build of the C library. (The Debian package is
+# built by dpkg-buildpackage from debian/.)
 find_program(PROVA_DPKG_QUERY dpkg-query)
 check_cxx_symbol_exists(__GLIBCXX__ cstddef PROVA_LIBSTDCXX)
+set(archive_format "")
 if(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND PROVA_DPKG_QUERY
     AND PROVA_LIBSTDCXX)
+    set(archive_format TGZ)
     # Which sources apply: those of the Debian packages that hold the static C library and C++
     # runtime this compiler links, as PROVA_<WHAT>_SOURCE, _VERSION and _UPSTREAM. When either
     # library changes (an upgrade), the programs are linked again and this is read again, so
@@ -56,6 +58,38 @@ if(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND CMAKE_SYSTEM_NAME STREQUAL 
     endforeach()
     install(PROGRAMS "${PROJECT_BINARY_DIR}/relink" DESTINATION ${CMAKE_INSTALL_LIBDIR}/prova/relink
         COMPONENT runtime EXCLUDE_FROM_ALL)
+elseif(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND WIN32 AND PROVA_DPKG_QUERY AND PROVA_LIBSTDCXX)
+    set(archive_format ZIP)
+    # The runtimes of MinGW-w64's GCC: GCC's own (libstdc++, libgcc), and MinGW-w64's (its C
+    # start-up code, libmingwex, winpthreads), whose files carry the many licences that the
+    # copyright file of Debian's package of them lists, copied beside the notice.
+    set(runtimes GCC MINGW)
+    set(libraries libstdc++.a libmingwex.a)
+    foreach(what library IN ZIP_LISTS runtimes libraries)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
+            OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        file(REAL_PATH "${path}" path)
+        set_property(TARGET ${PROVA_PROGRAM_NAMES} APPEND PROPERTY LINK_DEPENDS "${path}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
+        execute_process(COMMAND ${PROVA_DPKG_QUERY} -S "${path}"
+            OUTPUT_VARIABLE owner OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        string(REGEX REPLACE ":.*" "" owner "${owner}")
+        # gcc-mingw-w64's own version (25.2) is its packaging's: the compiler's is in the binary's.
+        execute_process(COMMAND ${PROVA_DPKG_QUERY} -W "-f=\${source:Package};\${source:Version};\${Version}" ${owner}
+            OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        list(GET source 0 PROVA_${what}_SOURCE)
+        list(GET source 1 PROVA_${what}_VERSION)
+        list(GET source 2 binary_version)
+        string(REGEX REPLACE "-.*$" "" PROVA_${what}_UPSTREAM "${binary_version}")
+        set(PROVA_${what}_OWNER "${owner}")
+    endforeach()
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/RUNTIME-NOTICE-windows.in RUNTIME-NOTICE @ONLY)
+    configure_file(/usr/share/doc/${PROVA_MINGW_OWNER}/copyright MINGW-W64-COPYRIGHT COPYONLY)
+    install(FILES "${PROJECT_BINARY_DIR}/RUNTIME-NOTICE" ${CMAKE_CURRENT_LIST_DIR}/licenses/GPL-3
+        ${CMAKE_CURRENT_LIST_DIR}/licenses/GCC-RUNTIME-LIBRARY-EXCEPTION-3.1 "${PROJECT_BINARY_DIR}/MINGW-W64-COPYRIGHT"
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/runtime COMPONENT runtime EXCLUDE_FROM_ALL)
+endif()
+if(archive_format)
 
     # Every file in the archive carries the release's time, so that the same commit gives the
     # same bytes wherever and whenever it is built.
@@ -66,7 +100,7 @@ if(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND CMAKE_SYSTEM_NAME STREQUAL 
     endif()
     string(TOLOWER "prova-${PROVA_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_PACKAGE_FILE_NAME)
     set(CPACK_ARCHIVE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}")
-    set(CPACK_GENERATOR TGZ)
+    set(CPACK_GENERATOR ${archive_format})
     set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
     set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
     set(CPACK_COMPONENTS_ALL programs docs runtime)
@@ -80,7 +114,7 @@ if(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND CMAKE_SYSTEM_NAME STREQUAL 
     # the archive is made and unpacked; its files are those the install rules name; the whole
     # suite passes against its programs and fails against a copy whose greeting lost its last
     # blank; and its objects link again into this build's programs, to the byte.
-    if(BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING)
+    if(archive_format STREQUAL "TGZ" AND BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING)
         set(check "${PROJECT_BINARY_DIR}/archive-check")
         set(unpacked "${check}/unpacked/${CPACK_ARCHIVE_FILE_NAME}")
         set(script -DBUILD=${PROJECT_BINARY_DIR} -DCHECK=${check} -DUNPACKED=${unpacked}
