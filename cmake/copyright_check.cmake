@@ -59,9 +59,11 @@ foreach(entry IN LISTS found)
     foreach(holder IN LISTS found_holders)
         # licensecheck also reads the word "copyright" in prose and code as a statement, taking
         # what follows for a holder; such a "holder" has no year, as every statement here has.
-        # Where it is known, it is skipped: the copyright file spoken of in README.md,
-        # CONTRIBUTING.md and debian/rules, and this check's own code in cmake/.
-        if(NOT holder MATCHES "^[0-9]" AND path MATCHES "^(README.md|CONTRIBUTING.md|debian/rules|cmake/lint.cmake|cmake/copyright_check.cmake)$")
+        # Where it is known, it is skipped: the copyright files spoken of in README.md,
+        # CONTRIBUTING.md, debian/rules, and the Windows archive's rules and notice (MinGW-w64's,
+        # which the archive holds); and this check's own code in cmake/.
+        set(known "README.md|CONTRIBUTING.md|debian/rules|packaging/archive.cmake|packaging/RUNTIME-NOTICE-windows.in")
+        if(NOT holder MATCHES "^[0-9]" AND path MATCHES "^(${known}|cmake/lint.cmake|cmake/copyright_check.cmake)$")
             continue()
         endif()
         # The holder's name, without years, addresses and web pages.
