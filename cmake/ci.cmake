@@ -10,11 +10,15 @@ find_program(PROVA_BASH bash REQUIRED)
 set(PROVA_CI_WORK "${PROJECT_BINARY_DIR}/work" CACHE PATH
     "The run's folder: the clean Debian systems, their tarballs and what is built in them")
 # The jobs of each check that builds or tests with several: ctest counts that many cores for it
-# (PROCESSORS), so that `ctest -j` is the run's cores. Up to four: more checks at once keep more
-# cores busy than more jobs in one, since much of each check runs on one core.
+# (PROCESSORS), so that `ctest -j` is the run's cores. Half the run's cores, from one to four: much
+# of each such check (configuring, apt, dpkg, lintian) runs on one core, and a check of its own
+# beside it keeps the other busy, where one check taking every core would leave all but one idle.
 execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+math(EXPR cores "${cores} / 2")
 if(cores GREATER 4)
     set(cores 4)
+elseif(cores LESS 1)
+    set(cores 1)
 endif()
 set(PROVA_CI_JOBS ${cores} CACHE STRING "Jobs of each check that builds or tests with several (its PROCESSORS)")
 set(PROVA_CI_LOGS "${PROJECT_BINARY_DIR}/logs")
