@@ -1,0 +1,175 @@
+# CI's checks, every one a test of this build (the ci preset, PROVA_CI=ON), which builds nothing
+# itself: `ctest --preset ci -j N` runs them all, N tests' worth of cores at once, ordered by the
+# fixtures below (a clean Debian system's tarball, the package built in it, wine's server, the
+# test build that other checks run their suite from); `-L AREA` runs one area (suite, targets,
+# lint, bench, archive, debian) and `-R NAME` one check, with the fixtures it needs. Each test runs
+# a subcommand of .ci/check, which keeps the test's whole output in logs/<name>.log here (the name
+# with "." for "/"), and skips where it lacks root or a tool, or fails under
+# PROVA_TEST_TOOLS_REQUIRED (as in CI). The systems, tarballs and packages go in PROVA_CI_WORK.
+find_program(PROVA_BASH bash REQUIRED)
+set(PROVA_CI_WORK "${PROJECT_BINARY_DIR}/work" CACHE PATH
+    "The run's folder: the clean Debian systems, their tarballs and what is built in them")
+# The jobs of each check that builds or tests with several: ctest counts that many cores for it
+# (PROCESSORS), so that `ctest -j` is the run's cores. Half the run's cores, from one to four: much
+# of each such check (configuring, apt, dpkg, lintian) runs on one core, and a check of its own
+# beside it keeps the other busy, where one check taking every core would leave all but one idle.
+execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+math(EXPR cores "${cores} / 2")
+if(cores GREATER 4)
+    set(cores 4)
+elseif(cores LESS 1)
+    set(cores 1)
+endif()
+set(PROVA_CI_JOBS ${cores} CACHE STRING "Jobs of each check that builds or tests with several (its PROCESSORS)")
+set(PROVA_CI_LOGS "${PROJECT_BINARY_DIR}/logs")
+enable_testing()
+
+# A check NAME in area AREA, running `.ci/check COMMAND...`, within TIMEOUT seconds. JOBS: it runs
+# PROVA_CI_JOBS jobs. ROOT, TOOLS: what it needs. SETUP, REQUIRES, CLEANUP: fixtures it makes,
+# needs, removes. LOCK: what it must not share with a check that locks the same. COST: about how
+# many seconds it took on two cores, so that ctest starts the long ones first and the run does not
+# end on one long check with the other cores idle (ctest's own figures replace these after a run).
+function(prova_ci_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ROOT;JOBS" "AREA;TIMEOUT;COST" "TOOLS;SETUP;REQUIRES;CLEANUP;LOCK;ENVIRONMENT;COMMAND")
+    set(options "")
+    if(arg_ROOT)
+        list(APPEND options --root)
+    endif()
+    if(arg_TOOLS)
+        list(JOIN arg_TOOLS " " tools)
+        list(APPEND options --tools "${tools}")
+    endif()
+    string(REPLACE "/" "." log "${name}")
+    add_test(NAME ${name}
+        COMMAND ${PROVA_BASH} ${PROJECT_SOURCE_DIR}/.ci/check --log ${PROVA_CI_LOGS}/${log}.log ${options} ${arg_COMMAND}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set(processors 1)
+    if(arg_JOBS)
+        set(processors ${PROVA_CI_JOBS})
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS ${arg_AREA} TIMEOUT ${arg_TIMEOUT} PROCESSORS ${processors}
+        SKIP_RETURN_CODE 77
+        ENVIRONMENT "PROVA_CI_WORK=${PROVA_CI_WORK};PROVA_CI_JOBS=${PROVA_CI_JOBS};PROVA_TEST_TOOLS_REQUIRED=${PROVA_TEST_TOOLS_REQUIRED};${arg_ENVIRONMENT}")
+    foreach(property IN ITEMS SETUP REQUIRES CLEANUP LOCK COST)
+        set(value ${arg_${property}})
+        if(value)
+            set(name_of_SETUP FIXTURES_SETUP)
+            set(name_of_REQUIRES FIXTURES_REQUIRED)
+            set(name_of_CLEANUP FIXTURES_CLEANUP)
+            set(name_of_LOCK RESOURCE_LOCK)
+            set(name_of_COST COST)
+            set_property(TEST ${name} PROPERTY ${name_of_${property}} ${value})
+        endif()
+    endforeach()
+endfunction()
+
+# The suite, built and run with clang++; with clang++ and libc++; under the sanitizers; on a debug
+# build, under memcheck. And the test build (the README's), which other checks run their suite from.
+prova_ci_test(suite/clang AREA suite JOBS TIMEOUT 1500 COST 45 TOOLS clang++ COMMAND suite test-clang)
+prova_ci_test(suite/libcxx AREA suite JOBS TIMEOUT 1500 COST 50 TOOLS clang++ COMMAND suite test-libcxx)
+prova_ci_test(suite/sanitize AREA suite JOBS TIMEOUT 1500 COST 75 COMMAND suite sanitize)
+prova_ci_test(suite/memcheck AREA suite JOBS TIMEOUT 1500 COST 65 TOOLS valgrind COMMAND suite debug)
+prova_ci_test(suite/test-build AREA suite JOBS TIMEOUT 900 COST 30 SETUP test_build COMMAND build test)
+
+# The programs for each other target, and the test build's suite against them under their
+# emulators; wine's server runs for the Windows programs' checks.
+prova_ci_test(targets/wine-started AREA targets TIMEOUT 600 COST 10 TOOLS wine wineserver wineboot
+    SETUP wine COMMAND wine-start)
+prova_ci_test(targets/wine-stopped AREA targets TIMEOUT 120 TOOLS wineserver CLEANUP wine COMMAND wine-stop)
+# Each target's compiler, then the emulators its programs run under here (i686's run as they are),
+# and the seconds its check took.
+set(i686_tools i686-linux-gnu-g++)
+set(aarch64_tools aarch64-linux-gnu-g++ qemu-aarch64)
+set(armhf_tools arm-linux-gnueabihf-g++ qemu-arm)
+set(s390x_tools s390x-linux-gnu-g++ qemu-s390x)
+set(mingw-w64_tools x86_64-w64-mingw32-g++ wine setarch)
+set(i686_cost 13)
+set(aarch64_cost 34)
+set(armhf_cost 44)
+set(s390x_cost 41)
+set(mingw-w64_cost 63)
+foreach(target IN ITEMS i686 aarch64 armhf s390x mingw-w64)
+    set(fixtures test_build)
+    if(target STREQUAL "mingw-w64")
+        list(APPEND fixtures wine)
+    endif()
+    prova_ci_test(targets/${target} AREA targets JOBS TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
+        REQUIRES ${fixtures} ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine COMMAND target ${target})
+endforeach()
+
+# Format, clang-tidy, cppcheck and the manual pages' lint, on the test build (its lint preset).
+prova_ci_test(lint/all AREA lint JOBS TIMEOUT 900 COST 125 REQUIRES test_build COMMAND preset lint)
+
+# The start-up benchmark, on the release build that the portable archive is made from too.
+prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr/bin/time LOCK build/release
+    COMMAND bench)
+
+# The portable archive: its checks on the test build (its archive preset), and a second archive
+# from another clone, path, time and umask, which must give the same bytes.
+prova_ci_test(archive/checks AREA archive JOBS TIMEOUT 900 COST 12 REQUIRES test_build COMMAND preset archive)
+prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 900 COST 7 TOOLS git LOCK build/release
+    COMMAND archive-again)
+
+# The Debian package's checks, each build in a clean Debian system made for the run from a tarball
+# of this machine's release (stable) or of unstable.
+set(debian AREA debian ROOT)
+foreach(release IN ITEMS stable unstable)
+    prova_ci_test(debian/${release}/tarball ${debian} TIMEOUT 900 COST 22 TOOLS mmdebstrap
+        SETUP ${release}_tarball COMMAND tarball ${release})
+endforeach()
+prova_ci_test(debian/tarballs-removed ${debian} TIMEOUT 300 CLEANUP stable_tarball unstable_tarball
+    COMMAND remove stable.tar unstable.tar piuparts.tar.gz)
+
+# The package, built after the quick start (its build tree must not go into the source package),
+# with the whole suite on the packaged build, and its checks.
+set(package REQUIRES stable_tarball build_system package)
+prova_ci_test(debian/package/system ${debian} TIMEOUT 1200 COST 45 REQUIRES stable_tarball SETUP build_system
+    COMMAND system build)
+prova_ci_test(debian/package/built ${debian} JOBS TIMEOUT 1500 COST 50 REQUIRES stable_tarball build_system SETUP package
+    COMMAND package build)
+prova_ci_test(debian/package/info ${debian} ${package} TIMEOUT 300 TOOLS dpkg-deb COMMAND deb-info)
+prova_ci_test(debian/package/lintian ${debian} ${package} TIMEOUT 900 COST 4 TOOLS lintian COMMAND lintian build)
+prova_ci_test(debian/package/source ${debian} ${package} TIMEOUT 300 COMMAND source-package)
+prova_ci_test(debian/package/hardening ${debian} ${package} TIMEOUT 600 COST 5 TOOLS hardening-check dpkg-buildflags g++
+    COMMAND hardening)
+prova_ci_test(debian/package/piuparts ${debian} ${package} TIMEOUT 900 COST 15 TOOLS piuparts COMMAND piuparts)
+prova_ci_test(debian/package/autopkgtest ${debian} ${package} JOBS TIMEOUT 1500 COST 65 TOOLS autopkgtest
+    COMMAND autopkgtest)
+prova_ci_test(debian/package/reproducible ${debian} ${package} TIMEOUT 1200 COST 7 COMMAND package-again)
+prova_ci_test(debian/package/removed ${debian} TIMEOUT 300 CLEANUP build_system package COMMAND remove build test deb autopkgtest)
+
+# The package with nocheck, in a clean system without the test tools: no test code built. Then,
+# in the same system, a binNMU and a Debian revision, binary-only: the manual pages keep the
+# software's version. The three builds take turns in the system's one clone.
+set(nocheck REQUIRES stable_tarball nocheck_system LOCK nocheck_system)
+prova_ci_test(debian/nocheck/system ${debian} TIMEOUT 1200 COST 38 REQUIRES stable_tarball SETUP nocheck_system
+    COMMAND system nocheck "-P nocheck")
+prova_ci_test(debian/nocheck/no-test-tools ${debian} ${nocheck} TIMEOUT 300 COMMAND no-test-tools)
+prova_ci_test(debian/nocheck/built ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 7 COMMAND package nocheck "-b -Pnocheck")
+prova_ci_test(debian/versions/binnmu ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 6 TOOLS dch
+    COMMAND version binnmu)
+prova_ci_test(debian/versions/revision ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 6 COMMAND version revision)
+prova_ci_test(debian/nocheck/removed ${debian} TIMEOUT 300 CLEANUP nocheck_system COMMAND remove nocheck)
+
+# The package cross-built for arm64, and the test build's suite against its programs under qemu.
+set(cross REQUIRES stable_tarball cross_system cross_package)
+prova_ci_test(debian/cross/system ${debian} TIMEOUT 1200 COST 30 REQUIRES stable_tarball SETUP cross_system
+    COMMAND system cross "-a arm64 -P cross,nocheck" "dpkg --add-architecture arm64
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends crossbuild-essential-arm64 libc6-dev:arm64 libstdc++-12-dev:arm64")
+prova_ci_test(debian/cross/built ${debian} JOBS TIMEOUT 1200 COST 6 REQUIRES stable_tarball cross_system
+    SETUP cross_package COMMAND package cross "-b -a arm64 -Pcross,nocheck")
+prova_ci_test(debian/cross/lintian ${debian} ${cross} TIMEOUT 900 COST 4 TOOLS lintian COMMAND lintian cross)
+prova_ci_test(debian/cross/suite ${debian} ${cross} test_build JOBS TIMEOUT 1200 COST 41 TOOLS qemu-aarch64
+    COMMAND cross-suite)
+prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_system cross_package COMMAND remove cross arm64)
+
+# The package in Debian unstable, the release the changelog names, with the whole suite, and
+# unstable's lintian on it.
+prova_ci_test(debian/unstable/system ${debian} TIMEOUT 1200 COST 33 REQUIRES unstable_tarball SETUP unstable_system
+    COMMAND system unstable - "apt-get install -y -q --no-install-recommends lintian")
+prova_ci_test(debian/unstable/built ${debian} JOBS TIMEOUT 1500 COST 48 REQUIRES unstable_tarball unstable_system
+    SETUP unstable_package COMMAND package unstable)
+prova_ci_test(debian/unstable/lintian ${debian} TIMEOUT 900 COST 4 REQUIRES unstable_tarball unstable_system unstable_package
+    COMMAND lintian unstable)
+prova_ci_test(debian/unstable/removed ${debian} TIMEOUT 300 CLEANUP unstable_system unstable_package COMMAND remove unstable)
