@@ -2,10 +2,11 @@
 # itself: `ctest --preset ci -j N` runs them all, N tests' worth of cores at once, ordered by the
 # fixtures below (a clean Debian system's tarball, the package built in it, wine's server, the
 # test build that other checks run their suite from); `-L AREA` runs one area (suite, targets,
-# lint, bench, archive, debian) and `-R NAME` one check, with the fixtures it needs. Each test runs
-# a subcommand of .ci/check, which keeps the test's whole output in logs/<name>.log here (the name
-# with "." for "/"), and skips where it lacks root or a tool, or fails under
-# PROVA_TEST_TOOLS_REQUIRED (as in CI). The systems, tarballs and packages go in PROVA_CI_WORK.
+# downloads, dist, lint, bench, archive, debian) and `-R NAME` one check, with the fixtures it
+# needs. Each test runs a subcommand of .ci/check, which keeps the test's whole output in
+# logs/<name>.log here (the name with "." for "/"), and skips where it lacks root or a tool, or
+# fails under PROVA_TEST_TOOLS_REQUIRED (as in CI). The systems, tarballs and packages go in
+# PROVA_CI_WORK.
 find_program(PROVA_BASH bash REQUIRED)
 set(PROVA_CI_WORK "${PROJECT_BINARY_DIR}/work" CACHE PATH
     "The run's folder: the clean Debian systems, their tarballs and what is built in them")
@@ -94,8 +95,35 @@ foreach(target IN ITEMS i686 aarch64 armhf s390x mingw-w64)
         list(APPEND fixtures wine)
     endif()
     prova_ci_test(targets/${target} AREA targets JOBS TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
-        REQUIRES ${fixtures} ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine COMMAND target ${target})
+        REQUIRES ${fixtures} LOCK build/${target} ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine COMMAND target ${target})
 endforeach()
+
+# The downloads, each target's portable archive: made from its build (which it shares with the
+# check above, or for x86-64 with the benchmark's), unpacked, and the test build's suite run
+# against the unpacked programs through the target's emulator.
+set(x86_64_build build/release)
+set(x86_64_cost 20)
+set(i686_cost 15)
+set(aarch64_cost 30)
+set(mingw-w64_cost 60)
+list(APPEND mingw-w64_tools zip)
+foreach(target IN ITEMS x86_64 i686 aarch64 mingw-w64)
+    set(fixtures test_build)
+    if(target STREQUAL "mingw-w64")
+        list(APPEND fixtures wine)
+    endif()
+    if(NOT DEFINED ${target}_build)
+        set(${target}_build build/${target})
+    endif()
+    prova_ci_test(downloads/${target} AREA downloads JOBS TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
+        REQUIRES ${fixtures} LOCK ${${target}_build} ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine
+        COMMAND download ${target})
+endforeach()
+
+# The source release: its checks on the test build (its dist preset), the distcheck among them,
+# which builds the unpacked release with two jobs.
+prova_ci_test(dist/checks AREA dist JOBS TIMEOUT 1200 COST 45 TOOLS git gpg unshare REQUIRES test_build
+    COMMAND preset dist)
 
 # Format, clang-tidy, cppcheck and the manual pages' lint, on the test build (its lint preset).
 prova_ci_test(lint/all AREA lint JOBS TIMEOUT 900 COST 125 REQUIRES test_build COMMAND preset lint)

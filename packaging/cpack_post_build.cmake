@@ -3,7 +3,9 @@
 # are written again with sorted names, the one fixed time and no group or other write
 # permission; a .tar.gz with owner root, a .zip with no owner at all (zip -X), its times in UTC.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-    set(work "${CPACK_TOPLEVEL_DIRECTORY}/repack")
+    # A folder of its own: the archives of several targets may be packed at once, into one folder.
+    get_filename_component(name "${package}" NAME)
+    set(work "${CPACK_TOPLEVEL_DIRECTORY}/repack/${name}")
     file(REMOVE_RECURSE "${work}")
     file(MAKE_DIRECTORY "${work}")
     execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${package}" WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
