@@ -132,11 +132,13 @@ prova_ci_test(lint/all AREA lint JOBS TIMEOUT 900 COST 125 REQUIRES test_build C
 prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr/bin/time LOCK build/release
     COMMAND bench)
 
-# The portable archive: its checks on the test build (its archive preset), and a second archive
-# from another clone, path, time and umask, which must give the same bytes.
+# The portable archive: its checks on the test build (its archive preset); and every target's
+# archive, made again from another clone, path, time and umask, which must give the same bytes
+# (in the build folders of the downloads' checks).
 prova_ci_test(archive/checks AREA archive JOBS TIMEOUT 900 COST 12 REQUIRES test_build COMMAND preset archive)
-prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 900 COST 7 TOOLS git LOCK build/release
-    COMMAND archive-again)
+prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 1200 COST 60
+    TOOLS git i686-linux-gnu-g++ aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++ zip
+    LOCK build/release build/i686 build/aarch64 build/mingw-w64 COMMAND archive-again)
 
 # The Debian package's checks, each build in a clean Debian system made for the run from a tarball
 # of this machine's release (stable) or of unstable.
