@@ -100,7 +100,8 @@ endforeach()
 
 # The downloads, each target's portable archive: made from its build (which it shares with the
 # check above, or for x86-64 with the benchmark's), unpacked, and the test build's suite run
-# against the unpacked programs through the target's emulator.
+# against the unpacked programs through the target's emulator. One at a time: cpack packs every
+# Linux archive in one folder of build/archive, where two at once trip over each other.
 set(x86_64_build build/release)
 set(x86_64_cost 20)
 set(i686_cost 15)
@@ -116,7 +117,7 @@ foreach(target IN ITEMS x86_64 i686 aarch64 mingw-w64)
         set(${target}_build build/${target})
     endif()
     prova_ci_test(downloads/${target} AREA downloads JOBS TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
-        REQUIRES ${fixtures} LOCK ${${target}_build} ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine
+        REQUIRES ${fixtures} LOCK ${${target}_build} build/archive ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine
         COMMAND download ${target})
 endforeach()
 
@@ -138,7 +139,7 @@ prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr
 prova_ci_test(archive/checks AREA archive JOBS TIMEOUT 900 COST 12 REQUIRES test_build COMMAND preset archive)
 prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 1200 COST 60
     TOOLS git i686-linux-gnu-g++ aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++ zip
-    LOCK build/release build/i686 build/aarch64 build/mingw-w64 COMMAND archive-again)
+    LOCK build/release build/i686 build/aarch64 build/mingw-w64 build/archive COMMAND archive-again)
 
 # The Debian package's checks, each build in a clean Debian system made for the run from a tarball
 # of this machine's release (stable) or of unstable.

@@ -23,7 +23,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     else()
         execute_process(
             COMMAND tar --sort=name --owner=0 --group=0 --numeric-owner "--mtime=@${CPACK_PROVA_SOURCE_DATE_EPOCH}"
-                    --mode=go-w --format=gnu -cf - ${top}
+                    --mode=u+rw,go=u,go-w --format=gnu -cf - ${top}
             COMMAND gzip -9n
             WORKING_DIRECTORY "${work}" OUTPUT_FILE "${package}" COMMAND_ERROR_IS_FATAL ANY)
     endif()
