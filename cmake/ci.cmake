@@ -142,65 +142,72 @@ prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 1200 COST 60
     LOCK build/release build/i686 build/aarch64 build/mingw-w64 build/archive COMMAND archive-again)
 
 # The Debian package's checks, each build in a clean Debian system made for the run from a tarball
-# of this machine's release (stable) or of unstable.
+# of Debian 12 (bookworm, this machine's release), Debian 13 (trixie) or unstable. The package is
+# built from the source release, its orig tarball, made on the test build.
 set(debian AREA debian ROOT)
-foreach(release IN ITEMS stable unstable)
+prova_ci_test(debian/orig AREA debian TIMEOUT 300 COST 2 TOOLS git REQUIRES test_build SETUP orig COMMAND orig)
+foreach(release IN ITEMS bookworm trixie unstable)
     prova_ci_test(debian/${release}/tarball ${debian} TIMEOUT 900 COST 22 TOOLS mmdebstrap
         SETUP ${release}_tarball COMMAND tarball ${release})
 endforeach()
-prova_ci_test(debian/tarballs-removed ${debian} TIMEOUT 300 CLEANUP stable_tarball unstable_tarball
-    COMMAND remove stable.tar unstable.tar piuparts.tar.gz)
+prova_ci_test(debian/tarballs-removed ${debian} TIMEOUT 300 CLEANUP bookworm_tarball trixie_tarball unstable_tarball
+    COMMAND remove bookworm.tar trixie.tar unstable.tar bookworm.tar.gz trixie.tar.gz)
 
-# The package, built after the quick start (its build tree must not go into the source package),
-# with the whole suite on the packaged build, and its checks.
-set(package REQUIRES stable_tarball build_system package)
-prova_ci_test(debian/package/system ${debian} TIMEOUT 1200 COST 45 REQUIRES stable_tarball SETUP build_system
-    COMMAND system build)
-prova_ci_test(debian/package/built ${debian} JOBS TIMEOUT 1500 COST 50 REQUIRES stable_tarball build_system SETUP package
-    COMMAND package build)
-prova_ci_test(debian/package/info ${debian} ${package} TIMEOUT 300 TOOLS dpkg-deb COMMAND deb-info)
-prova_ci_test(debian/package/lintian ${debian} ${package} TIMEOUT 900 COST 4 TOOLS lintian COMMAND lintian build)
-prova_ci_test(debian/package/source ${debian} ${package} TIMEOUT 300 COMMAND source-package)
-prova_ci_test(debian/package/hardening ${debian} ${package} TIMEOUT 600 COST 5 TOOLS hardening-check dpkg-buildflags g++
+# On each release: the package built with the whole suite on the packaged build, then lintian and
+# blhc, both that release's own, on it and its build log; on 12 and 13 it is installed, removed and
+# purged (piuparts), and the suite runs against the installed package (autopkgtest). Debian 12's
+# build follows the quick start (whose build tree must not go into the source package).
+foreach(release IN ITEMS bookworm trixie unstable)
+    set(package REQUIRES ${release}_tarball ${release}_system ${release}_package)
+    prova_ci_test(debian/${release}/system ${debian} TIMEOUT 1200 COST 45 REQUIRES ${release}_tarball orig
+        SETUP ${release}_system COMMAND system ${release} - "apt-get install -y -q --no-install-recommends lintian blhc")
+    prova_ci_test(debian/${release}/built ${debian} JOBS TIMEOUT 1500 COST 50 REQUIRES ${release}_tarball ${release}_system
+        SETUP ${release}_package COMMAND package ${release})
+    prova_ci_test(debian/${release}/lintian ${debian} ${package} TIMEOUT 900 COST 5 COMMAND lintian ${release})
+    prova_ci_test(debian/${release}/blhc ${debian} ${package} TIMEOUT 300 COMMAND blhc ${release})
+    if(NOT release STREQUAL "unstable")
+        prova_ci_test(debian/${release}/piuparts ${debian} ${package} TIMEOUT 900 COST 15 TOOLS piuparts
+            COMMAND piuparts ${release})
+        prova_ci_test(debian/${release}/autopkgtest ${debian} ${package} JOBS TIMEOUT 1500 COST 65 TOOLS autopkgtest
+            COMMAND autopkgtest ${release})
+    endif()
+    prova_ci_test(debian/${release}/removed ${debian} TIMEOUT 300 CLEANUP ${release}_system ${release}_package
+        COMMAND remove ${release} ${release}-test ${release}-autopkgtest)
+endforeach()
+
+# Debian 12's package: what dpkg-deb says of it, its source package (the orig tarball the release,
+# byte for byte), its hardening, and the same bytes from another clone.
+set(package REQUIRES bookworm_tarball bookworm_system bookworm_package)
+prova_ci_test(debian/bookworm/info ${debian} ${package} TIMEOUT 300 TOOLS dpkg-deb COMMAND deb-info)
+prova_ci_test(debian/bookworm/source ${debian} ${package} TIMEOUT 300 COMMAND source-package)
+prova_ci_test(debian/bookworm/hardening ${debian} ${package} TIMEOUT 600 COST 5 TOOLS hardening-check dpkg-buildflags g++
     COMMAND hardening)
-prova_ci_test(debian/package/piuparts ${debian} ${package} TIMEOUT 900 COST 15 TOOLS piuparts COMMAND piuparts)
-prova_ci_test(debian/package/autopkgtest ${debian} ${package} JOBS TIMEOUT 1500 COST 65 TOOLS autopkgtest
-    COMMAND autopkgtest)
-prova_ci_test(debian/package/reproducible ${debian} ${package} TIMEOUT 1200 COST 7 COMMAND package-again)
-prova_ci_test(debian/package/removed ${debian} TIMEOUT 300 CLEANUP build_system package COMMAND remove build test deb autopkgtest)
+prova_ci_test(debian/bookworm/reproducible ${debian} ${package} TIMEOUT 1200 COST 7 COMMAND package-again)
 
-# The package with nocheck, in a clean system without the test tools: no test code built. Then,
-# in the same system, a binNMU and a Debian revision, binary-only: the manual pages keep the
-# software's version. The three builds take turns in the system's one clone.
-set(nocheck REQUIRES stable_tarball nocheck_system LOCK nocheck_system)
-prova_ci_test(debian/nocheck/system ${debian} TIMEOUT 1200 COST 38 REQUIRES stable_tarball SETUP nocheck_system
+# The package with nocheck, in a clean Debian 12 system without the test tools: no test code
+# built. Then, in the same system, a binNMU, binary-only, and a Debian revision, source and binary:
+# the manual pages keep the software's version. The builds take turns in the system's one clone.
+set(nocheck REQUIRES bookworm_tarball orig nocheck_system LOCK nocheck_system)
+prova_ci_test(debian/nocheck/system ${debian} TIMEOUT 1200 COST 38 REQUIRES bookworm_tarball orig SETUP nocheck_system
     COMMAND system nocheck "-P nocheck")
 prova_ci_test(debian/nocheck/no-test-tools ${debian} ${nocheck} TIMEOUT 300 COMMAND no-test-tools)
 prova_ci_test(debian/nocheck/built ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 7 COMMAND package nocheck "-b -Pnocheck")
 prova_ci_test(debian/versions/binnmu ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 6 TOOLS dch
     COMMAND version binnmu)
-prova_ci_test(debian/versions/revision ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 6 COMMAND version revision)
+prova_ci_test(debian/versions/revision ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 10 TOOLS dch
+    COMMAND version revision)
 prova_ci_test(debian/nocheck/removed ${debian} TIMEOUT 300 CLEANUP nocheck_system COMMAND remove nocheck)
 
-# The package cross-built for arm64, and the test build's suite against its programs under qemu.
-set(cross REQUIRES stable_tarball cross_system cross_package)
-prova_ci_test(debian/cross/system ${debian} TIMEOUT 1200 COST 30 REQUIRES stable_tarball SETUP cross_system
+# The package cross-built for arm64 on Debian 12, and the test build's suite against its programs
+# under qemu.
+set(cross REQUIRES bookworm_tarball orig cross_system cross_package)
+prova_ci_test(debian/cross/system ${debian} TIMEOUT 1200 COST 30 REQUIRES bookworm_tarball orig SETUP cross_system
     COMMAND system cross "-a arm64 -P cross,nocheck" "dpkg --add-architecture arm64
     apt-get update -q
-    apt-get install -y -q --no-install-recommends crossbuild-essential-arm64 libc6-dev:arm64 libstdc++-12-dev:arm64")
-prova_ci_test(debian/cross/built ${debian} JOBS TIMEOUT 1200 COST 6 REQUIRES stable_tarball cross_system
+    apt-get install -y -q --no-install-recommends crossbuild-essential-arm64 libc6-dev:arm64 libstdc++-12-dev:arm64 lintian")
+prova_ci_test(debian/cross/built ${debian} JOBS TIMEOUT 1200 COST 6 REQUIRES bookworm_tarball orig cross_system
     SETUP cross_package COMMAND package cross "-b -a arm64 -Pcross,nocheck")
-prova_ci_test(debian/cross/lintian ${debian} ${cross} TIMEOUT 900 COST 4 TOOLS lintian COMMAND lintian cross)
+prova_ci_test(debian/cross/lintian ${debian} ${cross} TIMEOUT 900 COST 4 COMMAND lintian cross)
 prova_ci_test(debian/cross/suite ${debian} ${cross} test_build JOBS TIMEOUT 1200 COST 41 TOOLS qemu-aarch64
     COMMAND cross-suite)
 prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_system cross_package COMMAND remove cross arm64)
-
-# The package in Debian unstable, the release the changelog names, with the whole suite, and
-# unstable's lintian on it.
-prova_ci_test(debian/unstable/system ${debian} TIMEOUT 1200 COST 33 REQUIRES unstable_tarball SETUP unstable_system
-    COMMAND system unstable - "apt-get install -y -q --no-install-recommends lintian")
-prova_ci_test(debian/unstable/built ${debian} JOBS TIMEOUT 1500 COST 48 REQUIRES unstable_tarball unstable_system
-    SETUP unstable_package COMMAND package unstable)
-prova_ci_test(debian/unstable/lintian ${debian} TIMEOUT 900 COST 4 REQUIRES unstable_tarball unstable_system unstable_package
-    COMMAND lintian unstable)
-prova_ci_test(debian/unstable/removed ${debian} TIMEOUT 300 CLEANUP unstable_system unstable_package COMMAND remove unstable)
