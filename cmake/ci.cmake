@@ -155,12 +155,13 @@ prova_ci_test(debian/tarballs-removed ${debian} TIMEOUT 300 CLEANUP bookworm_tar
 
 # On each release: the package built with the whole suite on the packaged build, then lintian and
 # blhc, both that release's own, on it and its build log; on 12 and 13 it is installed, removed and
-# purged (piuparts), and the suite runs against the installed package (autopkgtest). Debian 12's
-# build follows the quick start (whose build tree must not go into the source package).
+# purged (piuparts), and the suite runs against the installed package (autopkgtest). Each system
+# has git, as a clone has, and Debian 12's build follows the quick start (whose build tree must not
+# go into the source package).
 foreach(release IN ITEMS bookworm trixie unstable)
     set(package REQUIRES ${release}_tarball ${release}_system ${release}_package)
     prova_ci_test(debian/${release}/system ${debian} TIMEOUT 1200 COST 45 REQUIRES ${release}_tarball orig
-        SETUP ${release}_system COMMAND system ${release} - "apt-get install -y -q --no-install-recommends lintian blhc")
+        SETUP ${release}_system COMMAND system ${release} - "apt-get install -y -q --no-install-recommends git lintian blhc")
     prova_ci_test(debian/${release}/built ${debian} JOBS TIMEOUT 1500 COST 50 REQUIRES ${release}_tarball ${release}_system
         SETUP ${release}_package COMMAND package ${release})
     prova_ci_test(debian/${release}/lintian ${debian} ${package} TIMEOUT 900 COST 5 COMMAND lintian ${release})
