@@ -210,7 +210,8 @@ prova_ci_test(debian/unstable/removed ${debian} TIMEOUT 300 CLEANUP unstable_sys
 # systems, each a fresh copy of the trixie tarball's, that take it as a user would: prova
 # installed from it, its programs run and the package purged, leaving nothing; its source package
 # fetched and its build dependencies installed, and the arm64 package fetched, each the same
-# bytes as built (so the packages stay till it ends); and copies changed after signing, each refused: one byte of an index, and the Release signed by another key.
+# bytes as built (so the packages stay till it ends); and copies changed after signing, each
+# refused: one byte of an index, and the Release signed by another key.
 set(apt REQUIRES trixie_tarball apt_repository)
 prova_ci_test(debian/apt/repository ${debian} TIMEOUT 300 COST 3 TOOLS apt-ftparchive gpg gpgconf dpkg-deb
     REQUIRES bookworm_tarball bookworm_system bookworm_package cross_system cross_package SETUP apt_repository
