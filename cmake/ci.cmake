@@ -212,3 +212,23 @@ prova_ci_test(debian/cross/lintian ${debian} ${cross} TIMEOUT 900 COST 4 COMMAND
 prova_ci_test(debian/cross/suite ${debian} ${cross} test_build JOBS TIMEOUT 1200 COST 41 TOOLS qemu-aarch64
     COMMAND cross-suite)
 prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_system cross_package COMMAND remove cross arm64)
+
+# The apt repository that packaging/apt-repository makes from Debian 12's amd64 package, with the
+# source package, and the arm64 cross build, signed with a throwaway key. In clean Debian 13
+# systems, each a fresh copy of the trixie tarball's, that take it as a user would: prova
+# installed from it, its programs run and the package purged, leaving nothing; its source package
+# fetched and its build dependencies installed, and the arm64 package fetched, each the same
+# bytes as built (so the packages stay till it ends); and copies changed after signing, each
+# refused: one byte of an index, and the Release signed by another key.
+set(apt REQUIRES trixie_tarball apt_repository)
+prova_ci_test(debian/apt/repository ${debian} TIMEOUT 300 COST 3 TOOLS apt-ftparchive gpg gpgconf dpkg-deb
+    REQUIRES bookworm_tarball bookworm_system bookworm_package cross_system cross_package SETUP apt_repository
+    COMMAND apt repository)
+prova_ci_test(debian/apt/installed ${debian} ${apt} TIMEOUT 600 COST 5 COMMAND apt installed)
+prova_ci_test(debian/apt/source ${debian} ${apt} bookworm_package cross_package TIMEOUT 1200 COST 30
+    COMMAND apt source)
+foreach(change IN ITEMS changed-index other-key)
+    prova_ci_test(debian/apt/refused-${change} ${debian} ${apt} TIMEOUT 600 COST 5 TOOLS gpg gpgconf
+        COMMAND apt refused ${change})
+endforeach()
+prova_ci_test(debian/apt/removed ${debian} TIMEOUT 300 CLEANUP apt_repository COMMAND remove apt)
