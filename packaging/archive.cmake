@@ -7,24 +7,30 @@
 find_program(PROVA_DPKG_QUERY dpkg-query)
 check_cxx_symbol_exists(__GLIBCXX__ cstddef PROVA_LIBSTDCXX)
 set(archive_format "")
+
+# The Debian package, in OWNER, that holds the static LIBRARY this compiler links. When that
+# file changes (an upgrade), the programs are linked again and the notice is written again.
+function(prova_runtime_owner library owner)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
+        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    file(REAL_PATH "${path}" path)
+    set_property(TARGET ${PROVA_PROGRAM_NAMES} APPEND PROPERTY LINK_DEPENDS "${path}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
+    execute_process(COMMAND ${PROVA_DPKG_QUERY} -S "${path}"
+        OUTPUT_VARIABLE package OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE ":.*" "" package "${package}")
+    set(${owner} "${package}" PARENT_SCOPE)
+endfunction()
 if(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND PROVA_DPKG_QUERY
     AND PROVA_LIBSTDCXX)
     set(archive_format TGZ)
     # Which sources apply: those of the Debian packages that hold the static C library and C++
-    # runtime this compiler links, as PROVA_<WHAT>_SOURCE, _VERSION and _UPSTREAM. When either
-    # library changes (an upgrade), the programs are linked again and this is read again, so
-    # that the notice names what the programs contain.
+    # runtime this compiler links, as PROVA_<WHAT>_SOURCE, _VERSION and _UPSTREAM, so that the
+    # notice names what the programs contain.
     set(runtimes GLIBC GCC)
     set(libraries libc.a libstdc++.a)
     foreach(what library IN ZIP_LISTS runtimes libraries)
-        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
-            OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-        file(REAL_PATH "${path}" path)
-        set_property(TARGET ${PROVA_PROGRAM_NAMES} APPEND PROPERTY LINK_DEPENDS "${path}")
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
-        execute_process(COMMAND ${PROVA_DPKG_QUERY} -S "${path}"
-            OUTPUT_VARIABLE owner OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-        string(REGEX REPLACE ":.*" "" owner "${owner}")
+        prova_runtime_owner(${library} owner)
         execute_process(COMMAND ${PROVA_DPKG_QUERY} -W "-f=\${source:Package};\${source:Version};\${source:Upstream-Version}" ${owner}
             OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
         list(GET source 0 PROVA_${what}_SOURCE)
@@ -66,14 +72,7 @@ elseif(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND WIN32 AND PROVA_DPKG_QU
     set(runtimes GCC MINGW)
     set(libraries libstdc++.a libmingwex.a)
     foreach(what library IN ZIP_LISTS runtimes libraries)
-        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
-            OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-        file(REAL_PATH "${path}" path)
-        set_property(TARGET ${PROVA_PROGRAM_NAMES} APPEND PROPERTY LINK_DEPENDS "${path}")
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
-        execute_process(COMMAND ${PROVA_DPKG_QUERY} -S "${path}"
-            OUTPUT_VARIABLE owner OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-        string(REGEX REPLACE ":.*" "" owner "${owner}")
+        prova_runtime_owner(${library} owner)
         # gcc-mingw-w64's own version (25.2) is its packaging's: the compiler's is in the binary's.
         execute_process(COMMAND ${PROVA_DPKG_QUERY} -W "-f=\${source:Package};\${source:Version};\${Version}" ${owner}
             OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
