@@ -21,36 +21,49 @@ function(prova_runtime_owner library owner)
     string(REGEX REPLACE ":.*" "" package "${package}")
     set(${owner} "${package}" PARENT_SCOPE)
 endfunction()
+
+# Whose sources the static LIBRARY this compiler links was built from: the Debian source package
+# SOURCE (a regular expression: glibc, gcc-[0-9]+), as PROVA_<WHAT>_SOURCE, _VERSION and _UPSTREAM
+# (the version without its Debian revision), and the package holding the library as
+# PROVA_<WHAT>_OWNER. That is the holding package's own source, unless that only packages a build
+# of another source package, as a cross compiler's runtimes (cross-toolchain-base, gcc-12-cross)
+# and MinGW-w64's GCC (gcc-mingw-w64) do: then the one its Built-Using field names.
+function(prova_runtime_source what library source)
+    prova_runtime_owner(${library} owner)
+    execute_process(COMMAND ${PROVA_DPKG_QUERY} -W "-f=\${source:Package}\n\${source:Version}\n\${Built-Using}" ${owner}
+        OUTPUT_VARIABLE fields OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "\n" ";" fields "${fields}")
+    list(GET fields 0 own_source)
+    list(GET fields 1 own_version)
+    list(LENGTH fields count)
+    set(built_using "")
+    if(count GREATER 2)
+        list(GET fields 2 built_using)
+    endif()
+    if(built_using MATCHES "(^|, )(${source}) \\(= ([^)]+)\\)")
+        set(package "${CMAKE_MATCH_2}")
+        set(version "${CMAKE_MATCH_3}")
+    elseif(own_source MATCHES "^(${source})$")
+        set(package "${own_source}")
+        set(version "${own_version}")
+    else()
+        message(FATAL_ERROR "${owner} holds ${library}, but neither its source package (${own_source}) nor its "
+            "Built-Using (${built_using}) is ${source}")
+    endif()
+    string(REGEX REPLACE "^[0-9]+:" "" upstream "${version}")
+    string(REGEX REPLACE "-[^-]*$" "" upstream "${upstream}")
+    set(PROVA_${what}_SOURCE "${package}" PARENT_SCOPE)
+    set(PROVA_${what}_VERSION "${version}" PARENT_SCOPE)
+    set(PROVA_${what}_UPSTREAM "${upstream}" PARENT_SCOPE)
+    set(PROVA_${what}_OWNER "${owner}" PARENT_SCOPE)
+endfunction()
+
 if(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND PROVA_DPKG_QUERY
     AND PROVA_LIBSTDCXX)
     set(archive_format TGZ)
-    # Which sources apply: those of the Debian packages that hold the static C library and C++
-    # runtime this compiler links, as PROVA_<WHAT>_SOURCE, _VERSION and _UPSTREAM, so that the
-    # notice names what the programs contain.
-    set(runtimes GLIBC GCC)
-    set(libraries libc.a libstdc++.a)
-    foreach(what library IN ZIP_LISTS runtimes libraries)
-        prova_runtime_owner(${library} owner)
-        execute_process(COMMAND ${PROVA_DPKG_QUERY} -W "-f=\${source:Package};\${source:Version};\${source:Upstream-Version}" ${owner}
-            OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-        list(GET source 0 PROVA_${what}_SOURCE)
-        list(GET source 1 PROVA_${what}_VERSION)
-        list(GET source 2 PROVA_${what}_UPSTREAM)
-        # A cross compiler's runtimes (libc6-dev-arm64-cross, say) come from source packages of
-        # their own, built from glibc's and GCC's sources, whose Debian versions name: 2.36-8cross1
-        # is glibc 2.36-8, and gcc-12-cross's 12.2.0-14cross1 is gcc-12 12.2.0-14.
-        if(owner MATCHES "-cross$")
-            execute_process(COMMAND ${PROVA_DPKG_QUERY} -W "-f=\${Version}" ${owner}
-                OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-            string(REGEX REPLACE "cross[0-9]+$" "" PROVA_${what}_VERSION "${version}")
-            string(REGEX REPLACE "-[^-]*$" "" PROVA_${what}_UPSTREAM "${PROVA_${what}_VERSION}")
-            if(what STREQUAL "GLIBC")
-                set(PROVA_GLIBC_SOURCE glibc)
-            else()
-                string(REGEX REPLACE "-cross$" "" PROVA_GCC_SOURCE "${PROVA_GCC_SOURCE}")
-            endif()
-        endif()
-    endforeach()
+    # The notice names what the programs contain: the static C library and C++ runtime.
+    prova_runtime_source(GLIBC libc.a glibc)
+    prova_runtime_source(GCC libstdc++.a "gcc-[0-9]+")
     string(REPLACE "LINKER:" "-Wl," relink_options "${link_options}")
     list(JOIN relink_options " " PROVA_RELINK_OPTIONS)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/RUNTIME-NOTICE.in RUNTIME-NOTICE @ONLY)
@@ -69,19 +82,8 @@ elseif(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND WIN32 AND PROVA_DPKG_QU
     # The runtimes of MinGW-w64's GCC: GCC's own (libstdc++, libgcc), and MinGW-w64's (its C
     # start-up code, libmingwex, winpthreads), whose files carry the many licences that the
     # copyright file of Debian's package of them lists, copied beside the notice.
-    set(runtimes GCC MINGW)
-    set(libraries libstdc++.a libmingwex.a)
-    foreach(what library IN ZIP_LISTS runtimes libraries)
-        prova_runtime_owner(${library} owner)
-        # gcc-mingw-w64's own version (25.2) is its packaging's: the compiler's is in the binary's.
-        execute_process(COMMAND ${PROVA_DPKG_QUERY} -W "-f=\${source:Package};\${source:Version};\${Version}" ${owner}
-            OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-        list(GET source 0 PROVA_${what}_SOURCE)
-        list(GET source 1 PROVA_${what}_VERSION)
-        list(GET source 2 binary_version)
-        string(REGEX REPLACE "-.*$" "" PROVA_${what}_UPSTREAM "${binary_version}")
-        set(PROVA_${what}_OWNER "${owner}")
-    endforeach()
+    prova_runtime_source(GCC libstdc++.a "gcc-[0-9]+")
+    prova_runtime_source(MINGW libmingwex.a mingw-w64)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/RUNTIME-NOTICE-windows.in RUNTIME-NOTICE @ONLY)
     configure_file(/usr/share/doc/${PROVA_MINGW_OWNER}/copyright MINGW-W64-COPYRIGHT COPYONLY)
     install(FILES "${PROJECT_BINARY_DIR}/RUNTIME-NOTICE" ${CMAKE_CURRENT_LIST_DIR}/licenses/GPL-3
