@@ -123,7 +123,7 @@ endforeach()
 
 # The source release: its checks on the test build (its dist preset), the distcheck among them,
 # which builds the unpacked release with two jobs.
-prova_ci_test(dist/checks AREA dist JOBS TIMEOUT 1200 COST 45 TOOLS git gpg unshare REQUIRES test_build
+prova_ci_test(dist/checks AREA dist JOBS TIMEOUT 1200 COST 45 TOOLS git gpg gpgv sqv unshare REQUIRES test_build
     COMMAND preset dist)
 
 # Format, clang-tidy, cppcheck and the manual pages' lint, on the test build (its lint preset).

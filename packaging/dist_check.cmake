@@ -4,14 +4,16 @@
 #              owned by 0 and dated the release's TIME;
 #   same       a second clone, at a path with a blank and a plus, made and released under umask
 #              002 and another time zone, makes the same bytes;
-#   signed     packaging/sign, given the release in a folder and a throwaway key, writes checksums
-#              and signatures that sha256sum and gpg accept; they refuse a copy with one byte
-#              changed, and a signature by another key;
+#   signed     packaging/sign, given the release in a folder and a throwaway key, writes checksums,
+#              signatures and the key's public part that sha256sum and gpg accept, and the README's
+#              lines (gpgv, sqv, gpg and sha256sum, each run as written in that folder); they
+#              refuse a copy with one byte changed, and a signature by another key;
 #   distcheck  the unpacked tree, made read-only, builds (with the GENERATOR given) out of it,
 #              passes the whole suite, and installs into a DESTDIR exactly the files the install
 #              rules name. As root, whom no file mode stops, the tree is mounted read-only in a
 #              mount namespace of the check's own (step build, the work inside it).
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/readme_lines.cmake)
 
 function(run)
     execute_process(COMMAND ${ARGV} COMMAND_ERROR_IS_FATAL ANY)
@@ -79,7 +81,7 @@ elseif(STEP STREQUAL "same")
 elseif(STEP STREQUAL "signed")
     set(signed "${CHECK}/signed")
     set(keys "${CHECK}/keys")
-    file(REMOVE_RECURSE "${signed}" "${keys}" "${CHECK}/changed")
+    file(REMOVE_RECURSE "${signed}" "${keys}" "${CHECK}/changed" "${CHECK}/changed-sums")
     file(MAKE_DIRECTORY "${signed}")
     file(COPY "${release}" DESTINATION "${signed}")
     # Each command that must pass; its failure is noted, so that the keys' agents still stop.
@@ -87,14 +89,16 @@ elseif(STEP STREQUAL "signed")
     macro(must)
         execute_process(COMMAND ${ARGV} RESULT_VARIABLE status)
         if(NOT status EQUAL 0)
-            list(APPEND failed "${ARGV} (${status})")
+            string(REPLACE ";" " " command "${ARGV}")
+            list(APPEND failed "${command} (${status})")
         endif()
     endmacro()
     # And each that must fail.
     macro(must_not)
         execute_process(COMMAND ${ARGV} RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
         if(status EQUAL 0)
-            list(APPEND failed "accepted: ${ARGV}")
+            string(REPLACE ";" " " command "${ARGV}")
+            list(APPEND failed "accepted: ${command}")
         endif()
     endmacro()
     # Two throwaway keys, each in a keyring of its own: the release's, and another.
@@ -110,6 +114,29 @@ elseif(STEP STREQUAL "signed")
     must(sha256sum --check --strict SHA256SUMS WORKING_DIRECTORY "${signed}")
     must(${gpg} --verify SHA256SUMS.asc SHA256SUMS WORKING_DIRECTORY "${signed}")
     must(${gpg} --verify "${NAME}.tar.gz.asc" "${NAME}.tar.gz" WORKING_DIRECTORY "${signed}")
+    # The README's lines, each as a reader runs it in the folder of the files, with a keyring of
+    # the reader's own for gpg: every one passes. With one byte of SHA256SUMS changed, every
+    # signature check among them refuses it.
+    prova_readme_lines("${SOURCE}/README.md" "### Checking a download" lines)
+    file(MAKE_DIRECTORY "${keys}/reader")
+    file(CHMOD "${keys}/reader" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set(reader ${CMAKE_COMMAND} -E env "GNUPGHOME=${keys}/reader" sh -euc)
+    foreach(line IN LISTS lines)
+        must(${reader} "${line}" WORKING_DIRECTORY "${signed}")
+    endforeach()
+    file(COPY "${signed}/" DESTINATION "${CHECK}/changed-sums")
+    must(sh -c "printf x | dd of=SHA256SUMS bs=1 seek=10 count=1 conv=notrunc status=none"
+        WORKING_DIRECTORY "${CHECK}/changed-sums")
+    set(signature_checks 0)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "SHA256SUMS\\.asc")
+            must_not(${reader} "${line}" WORKING_DIRECTORY "${CHECK}/changed-sums")
+            math(EXPR signature_checks "${signature_checks} + 1")
+        endif()
+    endforeach()
+    if(signature_checks LESS 3)
+        list(APPEND failed "the README checks the signature in ${signature_checks} ways, not with gpgv, sqv and gpg")
+    endif()
     # One byte changed: the checksum and the signature both refuse it.
     file(COPY "${signed}/" DESTINATION "${CHECK}/changed")
     must(sh -c "printf x | dd of=\"$1\" bs=1 seek=100 count=1 conv=notrunc status=none" sh
@@ -120,14 +147,16 @@ elseif(STEP STREQUAL "signed")
     must(gpg --homedir "${keys}/other" --batch --yes --armor --detach-sign --output "${CHECK}/other.asc"
         "${signed}/SHA256SUMS")
     must_not(${gpg} --verify "${CHECK}/other.asc" "${signed}/SHA256SUMS")
-    foreach(who IN ITEMS release other)
+    foreach(who IN ITEMS release other reader)
         execute_process(COMMAND gpgconf --homedir "${keys}/${who}" --kill all)
     endforeach()
     if(failed)
         list(JOIN failed "\n  " failed)
         message(FATAL_ERROR "the signed release:\n  ${failed}")
     endif()
-    message(STATUS "signed: checksums and signatures pass, and refuse a changed byte and another key")
+    list(LENGTH lines count)
+    message(STATUS "signed: checksums, signatures and the README's ${count} lines pass, and refuse a changed byte and "
+        "another key")
 elseif(STEP STREQUAL "distcheck")
     run(chmod -R a-w "${tree}")
     set(inside ${CMAKE_COMMAND} -DSTEP=build -DCHECK=${CHECK} -DNAME=${NAME} "-DGENERATOR=${GENERATOR}"
