@@ -89,6 +89,24 @@ elseif(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND WIN32 AND PROVA_DPKG_QU
     install(FILES "${PROJECT_BINARY_DIR}/RUNTIME-NOTICE" ${CMAKE_CURRENT_LIST_DIR}/licenses/GPL-3
         ${CMAKE_CURRENT_LIST_DIR}/licenses/GCC-RUNTIME-LIBRARY-EXCEPTION-3.1 "${PROJECT_BINARY_DIR}/MINGW-W64-COPYRIGHT"
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/runtime COMPONENT runtime EXCLUDE_FROM_ALL)
+    # Windows has no man: the manual pages also come as web pages, which mandoc writes.
+    find_program(PROVA_MANDOC mandoc)
+    if(PROVA_MANDOC)
+        set(web_pages "")
+        foreach(program IN LISTS PROVA_PROGRAM_NAMES)
+            set(page "${PROJECT_BINARY_DIR}/manual/${program}.html")
+            add_custom_command(OUTPUT "${page}"
+                COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/manual"
+                COMMAND sh -c "\"$1\" -T html \"$2\" >\"$3\"" sh ${PROVA_MANDOC} "${PROJECT_BINARY_DIR}/man/${program}.1" "${page}"
+                DEPENDS "${PROJECT_BINARY_DIR}/man/${program}.1" VERBATIM)
+            list(APPEND web_pages "${page}")
+        endforeach()
+        add_custom_target(manual_web_pages ALL DEPENDS ${web_pages})
+        install(FILES ${web_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/manual COMPONENT archive EXCLUDE_FROM_ALL)
+    else()
+        install(CODE "message(FATAL_ERROR \"mandoc is not installed (Debian package mandoc): the Windows archive's manual pages are written with it\")"
+            COMPONENT archive EXCLUDE_FROM_ALL)
+    endif()
 endif()
 if(archive_format)
 
@@ -104,7 +122,28 @@ if(archive_format)
     set(CPACK_GENERATOR ${archive_format})
     set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
     set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-    set(CPACK_COMPONENTS_ALL programs docs runtime)
+    # What the archive holds: the install's, but the repository's README, which sets up a clone,
+    # and the archive's own (component archive), its README at the top.
+    set(CPACK_COMPONENTS_ALL programs docs runtime archive)
+    include(${CMAKE_CURRENT_LIST_DIR}/readme.cmake)
+    set(processor_x86_64 x86-64)
+    set(processor_i686 "32-bit x86 (i686)")
+    set(processor_aarch64 "64-bit ARM (aarch64)")
+    if(DEFINED processor_${CMAKE_SYSTEM_PROCESSOR})
+        set(processor "${processor_${CMAKE_SYSTEM_PROCESSOR}}")
+    else()
+        set(processor "${CMAKE_SYSTEM_PROCESSOR}")
+    endif()
+    if(archive_format STREQUAL "ZIP")
+        set(readme "${PROJECT_BINARY_DIR}/archive-readme/README.txt")
+        prova_readme(${CMAKE_CURRENT_LIST_DIR}/README-windows.in "${readme}" ${CPACK_PACKAGE_FILE_NAME}.zip
+            FOR "${processor}" CRLF)
+    else()
+        set(readme "${PROJECT_BINARY_DIR}/archive-readme/README.md")
+        prova_readme(${CMAKE_CURRENT_LIST_DIR}/README-linux.in "${readme}" ${CPACK_PACKAGE_FILE_NAME}.tar.gz
+            FOR "${processor}")
+    endif()
+    install(FILES "${readme}" DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
     # Everything under one folder named after the archive.
     set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
     set(CPACK_STRIP_FILES ON)
@@ -112,17 +151,34 @@ if(archive_format)
     set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/cpack_post_build.cmake")
     include(CPack)
 
+    # What the archive's checks need to know of this build, for packaging/archive_check.cmake,
+    # here and in packaging/download_check, which checks every target's archive.
+    list(JOIN CPACK_COMPONENTS_ALL " " components)
+    file(CONFIGURE OUTPUT archive-facts.cmake CONTENT [[
+set(BUILD "@PROJECT_BINARY_DIR@")
+set(SOURCE "@PROJECT_SOURCE_DIR@")
+set(CXX "@CMAKE_CXX_COMPILER@")
+set(VERSION "@PROVA_VERSION@")
+set(DATE "@PROVA_RELEASE_DATE@")
+set(PROGRAMS "@PROVA_PROGRAM_WORDS@")
+set(SUFFIX "@CMAKE_EXECUTABLE_SUFFIX@")
+set(COMPONENTS @components@)
+set(FORMAT "@archive_format@")
+]] @ONLY)
+
     # The archive's checks, run by hand with `ctest --preset archive` (label archive): a copy of
-    # the archive is made and unpacked; its files are those the install rules name; the whole
-    # suite passes against its programs and fails against a copy whose greeting lost its last
-    # blank; and its objects link again into this build's programs, to the byte.
+    # the archive is made and unpacked; its files are those the install rules name; it says what
+    # it holds (its README, NEWS and runtime notice); the whole suite passes against its programs
+    # and fails against a copy whose greeting lost its last blank; and its objects link again
+    # into this build's programs, to the byte.
     if(archive_format STREQUAL "TGZ" AND BUILD_TESTING AND NOT CMAKE_CROSSCOMPILING)
         set(check "${PROJECT_BINARY_DIR}/archive-check")
         set(unpacked "${check}/unpacked/${CPACK_ARCHIVE_FILE_NAME}")
-        set(script -DBUILD=${PROJECT_BINARY_DIR} -DCHECK=${check} -DUNPACKED=${unpacked}
-            "-DCXX=${CMAKE_CXX_COMPILER}" "-DPROGRAMS=${PROVA_PROGRAM_WORDS}" -P ${CMAKE_CURRENT_LIST_DIR}/archive_check.cmake)
+        set(script -DFACTS=${PROJECT_BINARY_DIR}/archive-facts.cmake -DCHECK=${check} -DUNPACKED=${unpacked}
+            -P ${CMAKE_CURRENT_LIST_DIR}/archive_check.cmake)
         add_test(NAME Archive/Made COMMAND ${CMAKE_COMMAND} -DSTEP=make ${script})
         add_test(NAME Archive/HoldsWhatTheInstallRulesName COMMAND ${CMAKE_COMMAND} -DSTEP=contents ${script})
+        add_test(NAME Archive/SaysWhatItHolds COMMAND ${CMAKE_COMMAND} -DSTEP=says ${script})
         add_test(NAME Archive/LinksAgainIntoTheSamePrograms COMMAND ${CMAKE_COMMAND} -DSTEP=relink ${script})
         add_test(NAME Archive/PassesTheSuite COMMAND prova_tests)
         set_tests_properties(Archive/PassesTheSuite PROPERTIES
@@ -134,9 +190,11 @@ if(archive_format)
             ENVIRONMENT "PROVA_PROGRAMS=${check}/broken"
             PASS_REGULAR_EXPRESSION "\\[  FAILED  \\] GoodInput/Runs.PrintExactlyTheExpectedBytes/Greeting")
         set_tests_properties(Archive/Made PROPERTIES FIXTURES_SETUP prova_archive)
-        set_tests_properties(Archive/HoldsWhatTheInstallRulesName Archive/LinksAgainIntoTheSamePrograms
-            Archive/PassesTheSuite Archive/BrokenGreetingFailsTheSuite PROPERTIES FIXTURES_REQUIRED prova_archive)
-        set_tests_properties(Archive/Made Archive/HoldsWhatTheInstallRulesName Archive/LinksAgainIntoTheSamePrograms
-            Archive/PassesTheSuite Archive/BrokenGreetingFailsTheSuite PROPERTIES LABELS archive)
+        set_tests_properties(Archive/HoldsWhatTheInstallRulesName Archive/SaysWhatItHolds
+            Archive/LinksAgainIntoTheSamePrograms Archive/PassesTheSuite Archive/BrokenGreetingFailsTheSuite
+            PROPERTIES FIXTURES_REQUIRED prova_archive)
+        set_tests_properties(Archive/Made Archive/HoldsWhatTheInstallRulesName Archive/SaysWhatItHolds
+            Archive/LinksAgainIntoTheSamePrograms Archive/PassesTheSuite Archive/BrokenGreetingFailsTheSuite
+            PROPERTIES LABELS archive)
     endif()
 endif()

@@ -1,12 +1,23 @@
-# One step of the portable archive's checks (packaging/archive.cmake), run with cmake -P:
-#   make      makes the archive of the build BUILD in CHECK, unpacks it there (UNPACKED is its
-#             top folder), installs each of its components beside it as the install rules say,
-#             and makes CHECK/broken, a copy of its programs whose greeting lost its last blank;
+# One step of the portable archives' checks (packaging/archive.cmake, packaging/download_check),
+# run with cmake -P, FACTS naming the build's archive-facts.cmake (its BUILD, SOURCE, CXX, VERSION,
+# DATE, PROGRAMS between blanks, SUFFIX, COMPONENTS and FORMAT):
+#   make      makes the archive of BUILD in CHECK, unpacks it there (UNPACKED is its top folder),
+#             installs each of its COMPONENTS beside it as the install rules say, and makes
+#             CHECK/broken, a copy of its programs whose greeting lost its last blank;
 #   contents  the archive holds the installed files, no more and no fewer;
-#   relink    the archive's objects and its relink command give this build's PROGRAMS again,
-#             (their names, between blanks), linked with CXX given as two words, as a wrapper
-#             such as ccache gives it.
+#   relink    the archive's objects and its relink command give BUILD's programs again, linked
+#             with CXX given as two words, as a wrapper such as ccache gives it, and with every
+#             linker warning fatal: the command passes no flag that this linker ignores;
+#   says      what the unpacked archive UNPACKED (made anywhere) says of itself: its own README, not
+#             the repository's, names the version and each program, and checks a download with the
+#             repository README's lines; for Linux, its lines that put the programs under
+#             ~/.local and remove them, run in a HOME of their own, put the archive's bin/ and
+#             share/ there and leave nothing; for Windows, every manual page is there as a web
+#             page; NEWS names this VERSION and DATE; and the runtime notice names the versions
+#             of GCC, glibc and MinGW-w64 that CXX has, and GCC's own source package.
 cmake_minimum_required(VERSION 3.25)
+include("${FACTS}")
+include(${CMAKE_CURRENT_LIST_DIR}/readme_lines.cmake)
 
 function(run)
     execute_process(COMMAND ${ARGV} COMMAND_ERROR_IS_FATAL ANY)
@@ -18,7 +29,7 @@ if(STEP STREQUAL "make")
     file(GLOB archive "${CHECK}/package/*.tar.gz")
     file(MAKE_DIRECTORY "${CHECK}/unpacked")
     run(${CMAKE_COMMAND} -E chdir "${CHECK}/unpacked" ${CMAKE_COMMAND} -E tar xzf "${archive}")
-    foreach(component IN ITEMS programs docs runtime)
+    foreach(component IN LISTS COMPONENTS)
         run(${CMAKE_COMMAND} --install "${BUILD}" --prefix "${CHECK}/installed" --component ${component})
     endforeach()
     file(COPY "${UNPACKED}/bin/" DESTINATION "${CHECK}/broken")
@@ -35,12 +46,127 @@ elseif(STEP STREQUAL "relink")
     set(relinked "${CHECK}/relinked")
     file(REMOVE_RECURSE "${relinked}")
     file(MAKE_DIRECTORY "${relinked}")
-    run(${CMAKE_COMMAND} -E env "CXX=env ${CXX}" sh "${UNPACKED}/lib/prova/relink/relink" WORKING_DIRECTORY "${relinked}")
+    run(${CMAKE_COMMAND} -E env "CXX=env ${CXX} -Wl,--fatal-warnings" sh "${UNPACKED}/lib/prova/relink/relink"
+        WORKING_DIRECTORY "${relinked}")
     separate_arguments(programs UNIX_COMMAND "${PROGRAMS}")
     foreach(program IN LISTS programs)
         run(${CMAKE_COMMAND} -E compare_files "${relinked}/${program}" "${BUILD}/${program}")
     endforeach()
     message(STATUS "relinked: the same programs as ${BUILD}")
+elseif(STEP STREQUAL "says")
+    set(failed "")
+    get_filename_component(folder "${UNPACKED}" NAME)
+    separate_arguments(programs UNIX_COMMAND "${PROGRAMS}")
+    if(FORMAT STREQUAL "ZIP")
+        set(readme "${UNPACKED}/README.txt")
+    else()
+        set(readme "${UNPACKED}/README.md")
+    endif()
+    if(EXISTS "${UNPACKED}/share/doc/prova/README.md")
+        list(APPEND failed "it holds the repository's README, share/doc/prova/README.md")
+    endif()
+    if(NOT EXISTS "${readme}")
+        message(FATAL_ERROR "the archive has no README of its own: no ${readme}")
+    endif()
+    file(READ "${readme}" text)
+    if(FORMAT STREQUAL "ZIP")
+        # (file(READ) drops the carriage returns, so the lines are read in the text it gave.)
+        execute_process(COMMAND grep -c -v "\r$" "${readme}" OUTPUT_VARIABLE lf_only OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT lf_only STREQUAL "0")
+            list(APPEND failed "README.txt has ${lf_only} lines that do not end with Windows' CR LF")
+        endif()
+        set(readme "${CHECK}/README.lf")
+        file(WRITE "${readme}" "${text}")
+    endif()
+    if(NOT text MATCHES "^# prova ${VERSION} for ")
+        list(APPEND failed "the README does not start with '# prova ${VERSION} for '")
+    endif()
+    foreach(program IN LISTS programs)
+        if(NOT text MATCHES "`${program}${SUFFIX}`")
+            list(APPEND failed "the README does not name ${program}${SUFFIX}")
+        endif()
+        if(FORMAT STREQUAL "ZIP" AND NOT EXISTS "${UNPACKED}/share/doc/prova/manual/${program}.html")
+            list(APPEND failed "no web page of the manual of ${program}")
+        endif()
+    endforeach()
+    prova_readme_lines("${readme}" "## Checking the download" checking)
+    prova_readme_lines("${SOURCE}/README.md" "### Checking a download" wanted)
+    if(NOT checking STREQUAL wanted)
+        list(APPEND failed "the README checks a download with\n    ${checking}\n  and the repository's README with\n    ${wanted}")
+    endif()
+    if(FORMAT STREQUAL "TGZ")
+        # The README's lines run as a reader would, in a folder holding the download.
+        set(reader "${CHECK}/reader")
+        file(REMOVE_RECURSE "${reader}")
+        file(MAKE_DIRECTORY "${reader}/home")
+        run(tar -czf "${reader}/${folder}.tar.gz" -C "${UNPACKED}/.." "${folder}")
+        foreach(section IN ITEMS "## Under ~/.local" "## Removing")
+            prova_readme_lines("${readme}" "${section}" lines)
+            list(JOIN lines "\n" script)
+            execute_process(COMMAND ${CMAKE_COMMAND} -E env "HOME=${reader}/home" sh -euc "${script}"
+                WORKING_DIRECTORY "${reader}" RESULT_VARIABLE status)
+            if(NOT status EQUAL 0)
+                list(APPEND failed "the README's lines of '${section}' failed (${status}):\n    ${script}")
+            endif()
+            file(GLOB_RECURSE there LIST_DIRECTORIES false RELATIVE "${reader}/home/.local" "${reader}/home/.local/*")
+            if(section STREQUAL "## Removing")
+                file(GLOB_RECURSE own LIST_DIRECTORIES true RELATIVE "${reader}/home/.local" "${reader}/home/.local/*")
+                list(FILTER own INCLUDE REGEX "prova")
+                if(there OR own)
+                    list(APPEND failed "the README's removal left\n    ${there} ${own}")
+                endif()
+            else()
+                file(GLOB_RECURSE archived LIST_DIRECTORIES false RELATIVE "${UNPACKED}" "${UNPACKED}/bin/*" "${UNPACKED}/share/*")
+                if(NOT there STREQUAL archived OR there STREQUAL "")
+                    list(APPEND failed "the README's lines put\n    ${there}\n  under ~/.local, not the archive's\n    ${archived}")
+                endif()
+            endif()
+        endforeach()
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -DNEWS=${UNPACKED}/share/doc/prova/NEWS -DVERSION=${VERSION} -DDATE=${DATE}
+        -P ${CMAKE_CURRENT_LIST_DIR}/news_check.cmake RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        list(APPEND failed "NEWS does not name ${VERSION} of ${DATE}")
+    endif()
+    # What the compiler says of its runtimes, against what the notice names.
+    separate_arguments(compiler UNIX_COMMAND "${CXX}")
+    execute_process(COMMAND ${compiler} -x c++ -E -dM -include cstdlib - INPUT_FILE /dev/null OUTPUT_VARIABLE macros
+        COMMAND_ERROR_IS_FATAL ANY)
+    macro(version_of name)
+        set(${name} "")
+        foreach(part IN ITEMS ${ARGN})
+            if(NOT macros MATCHES "#define ${part} ([0-9]+)\n")
+                message(FATAL_ERROR "${CXX} does not define ${part}")
+            endif()
+            list(APPEND ${name} ${CMAKE_MATCH_1})
+        endforeach()
+        list(JOIN ${name} "." ${name})
+    endmacro()
+    version_of(gcc __GNUC__ __GNUC_MINOR__ __GNUC_PATCHLEVEL__)
+    string(REGEX REPLACE "\\..*" "" major "${gcc}")
+    file(READ "${UNPACKED}/share/doc/prova/runtime/RUNTIME-NOTICE" notice)
+    # MinGW-w64's GCC names its major version alone (12.0.0 for 12.2.0).
+    set(named "GCC ${major}\\.[0-9.]+: source package gcc-${major}, version ${major}\\.[0-9.]+-")
+    if(macros MATCHES "#define __GLIBC__ ")
+        version_of(glibc __GLIBC__ __GLIBC_MINOR__)
+        string(REPLACE "." "\\." glibc "${glibc}")
+        list(APPEND named "GNU C Library ${glibc}: source package glibc, version ${glibc}-")
+    endif()
+    if(macros MATCHES "#define __MINGW64_VERSION_MAJOR ")
+        version_of(mingw __MINGW64_VERSION_MAJOR __MINGW64_VERSION_MINOR __MINGW64_VERSION_BUGFIX)
+        string(REPLACE "." "\\." mingw "${mingw}")
+        list(APPEND named "MinGW-w64 ${mingw}: source package mingw-w64, version ${mingw}-")
+    endif()
+    foreach(line IN LISTS named)
+        if(NOT notice MATCHES "\n  ${line}")
+            list(APPEND failed "the runtime notice has no line '${line}...' (a regular expression), as ${CXX} has it")
+        endif()
+    endforeach()
+    if(failed)
+        list(JOIN failed "\n  " failed)
+        message(FATAL_ERROR "the archive ${folder}:\n  ${failed}")
+    endif()
+    message(STATUS "the archive ${folder} says what it holds: its README, NEWS and runtime notice")
 else()
     message(FATAL_ERROR "unknown step '${STEP}'")
 endif()

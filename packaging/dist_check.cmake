@@ -10,7 +10,8 @@
 #              refuse a copy with one byte changed, and a signature by another key;
 #   distcheck  the unpacked tree, made read-only, builds (with the GENERATOR given) out of it,
 #              passes the whole suite, and installs into a DESTDIR exactly the files the install
-#              rules name. As root, whom no file mode stops, the tree is mounted read-only in a
+#              rules name; the uninstall target removes them, from that DESTDIR and from a prefix.
+#              As root, whom no file mode stops, the tree is mounted read-only in a
 #              mount namespace of the check's own (step build, the work inside it).
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/readme_lines.cmake)
@@ -190,7 +191,27 @@ elseif(STEP STREQUAL "build")
         message(FATAL_ERROR "the install put\n  ${installed}\ninto DESTDIR, but the install rules name\n  ${named}")
     endif()
     list(LENGTH installed count)
-    message(STATUS "built read-only, passed the suite, and installed the ${count} files the install rules name")
+    # The uninstall target removes them all, with the project's own folders, from the DESTDIR, and
+    # from a prefix given when installing.
+    run(${CMAKE_COMMAND} -E env "DESTDIR=${destdir}" ${CMAKE_COMMAND} --build "${build}" --target uninstall)
+    set(prefix "${CHECK}/prefix")
+    run(${CMAKE_COMMAND} --install "${build}" --prefix "${prefix}")
+    run(${CMAKE_COMMAND} --build "${build}" --target uninstall)
+    foreach(root IN ITEMS "${destdir}" "${prefix}")
+        file(GLOB_RECURSE left LIST_DIRECTORIES true "${root}/*")
+        set(files_left "")
+        foreach(path IN LISTS left)
+            if(NOT IS_DIRECTORY "${path}" OR path MATCHES "/prova$")
+                list(APPEND files_left "${path}")
+            endif()
+        endforeach()
+        if(files_left)
+            list(JOIN files_left "\n  " files_left)
+            message(FATAL_ERROR "after the uninstall target, ${root} still holds\n  ${files_left}")
+        endif()
+    endforeach()
+    message(STATUS "built read-only, passed the suite, installed the ${count} files the install rules name, and "
+        "uninstalled them")
 else()
     message(FATAL_ERROR "unknown step '${STEP}'")
 endif()
