@@ -97,14 +97,16 @@ elseif(PROVA_BUILD_PROGRAMS AND PROVA_SELF_CONTAINED AND WIN32 AND PROVA_DPKG_QU
             set(page "${PROJECT_BINARY_DIR}/manual/${program}.html")
             add_custom_command(OUTPUT "${page}"
                 COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/manual"
-                COMMAND sh -c "\"$1\" -T html \"$2\" >\"$3\"" sh ${PROVA_MANDOC} "${PROJECT_BINARY_DIR}/man/${program}.1" "${page}"
+                COMMAND sh -c "\"$1\" -T html \"$2\" >\"$3\"" sh ${PROVA_MANDOC}
+                    "${PROJECT_BINARY_DIR}/man/${program}.1" "${page}"
                 DEPENDS "${PROJECT_BINARY_DIR}/man/${program}.1" VERBATIM)
             list(APPEND web_pages "${page}")
         endforeach()
         add_custom_target(manual_web_pages ALL DEPENDS ${web_pages})
         install(FILES ${web_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/manual COMPONENT archive EXCLUDE_FROM_ALL)
     else()
-        install(CODE "message(FATAL_ERROR \"mandoc is not installed (Debian package mandoc): the Windows archive's manual pages are written with it\")"
+        set(why "mandoc is not installed (Debian package mandoc): the Windows archive's manual pages are written with it")
+        install(CODE "message(FATAL_ERROR \"${why}\")"
             COMPONENT archive EXCLUDE_FROM_ALL)
     endif()
 endif()

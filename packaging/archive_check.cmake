@@ -92,7 +92,8 @@ elseif(STEP STREQUAL "says")
     prova_readme_lines("${readme}" "## Checking the download" checking)
     prova_readme_lines("${SOURCE}/README.md" "### Checking a download" wanted)
     if(NOT checking STREQUAL wanted)
-        list(APPEND failed "the README checks a download with\n    ${checking}\n  and the repository's README with\n    ${wanted}")
+        list(APPEND failed
+            "the README checks a download with\n    ${checking}\n  and the repository's README with\n    ${wanted}")
     endif()
     if(FORMAT STREQUAL "TGZ")
         # The README's lines run as a reader would, in a folder holding the download.
@@ -116,9 +117,11 @@ elseif(STEP STREQUAL "says")
                     list(APPEND failed "the README's removal left\n    ${there} ${own}")
                 endif()
             else()
-                file(GLOB_RECURSE archived LIST_DIRECTORIES false RELATIVE "${UNPACKED}" "${UNPACKED}/bin/*" "${UNPACKED}/share/*")
+                file(GLOB_RECURSE archived LIST_DIRECTORIES false RELATIVE "${UNPACKED}"
+                    "${UNPACKED}/bin/*" "${UNPACKED}/share/*")
                 if(NOT there STREQUAL archived OR there STREQUAL "")
-                    list(APPEND failed "the README's lines put\n    ${there}\n  under ~/.local, not the archive's\n    ${archived}")
+                    list(APPEND failed
+                        "the README's lines put\n    ${there}\n  under ~/.local, not the archive's\n    ${archived}")
                 endif()
             endif()
         endforeach()
