@@ -127,7 +127,6 @@ if(archive_format)
     # What the archive holds: the install's, but the repository's README, which sets up a clone,
     # and the archive's own (component archive), its README at the top.
     set(CPACK_COMPONENTS_ALL programs docs runtime archive)
-    include(${CMAKE_CURRENT_LIST_DIR}/readme.cmake)
     set(processor_x86_64 x86-64)
     set(processor_i686 "32-bit x86 (i686)")
     set(processor_aarch64 "64-bit ARM (aarch64)")

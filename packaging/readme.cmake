@@ -1,19 +1,23 @@
 # The READMEs of the downloads, each written from a template of its own by
-# prova_readme(TEMPLATE OUTPUT DOWNLOAD FOR [CRLF]): OUTPUT, the README of the download whose file
-# is DOWNLOAD (prova-<version>-<target>.tar.gz, or .zip), for FOR (the systems it runs on, in
-# words), with Windows' line ends where CRLF is given. The template is filled with @ONLY's
+# prova_readme(TEMPLATE OUTPUT DOWNLOAD FOR [SUFFIX] [CRLF]): OUTPUT, the README of the download
+# whose file is DOWNLOAD (prova-<version>-<target>.tar.gz, or .zip), for FOR (the systems it runs
+# on, in words), with Windows' line ends where CRLF is given. SUFFIX is the programs' file suffix
+# (this build's, CMAKE_EXECUTABLE_SUFFIX, unless given). The template is filled with @ONLY's
 # @NAME@ from:
 #   PROVA_VERSION, PROVA_DATE    the version, and the release's date in words (CMakeLists.txt);
 #   PROVA_PROGRAM_WORDS          the programs' names, between blanks;
 #   PROVA_README_DOWNLOAD        DOWNLOAD, and PROVA_README_FOLDER, the folder it unpacks to;
 #   PROVA_README_PROCESSOR       FOR;
-#   PROVA_README_PROGRAMS        a Markdown list of the programs, with this target's file suffix,
-#                                each with what it does (its manual page's one-line description);
+#   PROVA_README_PROGRAMS        a Markdown list of the programs, with their file suffix, each
+#                                with what it does (its manual page's one-line description);
 #   PROVA_README_CHECKING        the section on checking a download (README-checking.in), which
 #                                names the project key's fingerprint (PROVA_RELEASE_KEY), if any.
 set(PROVA_README_CHECKING_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/README-checking.in")
 function(prova_readme template output download)
-    cmake_parse_arguments(PARSE_ARGV 3 arg "CRLF" "FOR" "")
+    cmake_parse_arguments(PARSE_ARGV 3 arg "CRLF" "FOR;SUFFIX" "")
+    if(NOT "SUFFIX" IN_LIST ARGN)
+        set(arg_SUFFIX "${CMAKE_EXECUTABLE_SUFFIX}")
+    endif()
     set(PROVA_README_DOWNLOAD "${download}")
     string(REGEX REPLACE "\\.(tar\\.gz|zip)$" "" PROVA_README_FOLDER "${download}")
     set(PROVA_README_PROCESSOR "${arg_FOR}")
@@ -21,7 +25,7 @@ function(prova_readme template output download)
     foreach(program IN LISTS PROVA_PROGRAM_NAMES)
         file(STRINGS "${PROJECT_SOURCE_DIR}/man/${program}.1" what REGEX "^\\.Nd ")
         string(REGEX REPLACE "^\\.Nd " "" what "${what}")
-        list(APPEND programs "  - `${program}${CMAKE_EXECUTABLE_SUFFIX}`: ${what}")
+        list(APPEND programs "  - `${program}${arg_SUFFIX}`: ${what}")
     endforeach()
     list(JOIN programs "\n" PROVA_README_PROGRAMS)
     if(PROVA_RELEASE_KEY)
