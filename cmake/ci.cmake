@@ -238,19 +238,16 @@ prova_ci_test(debian/apt/removed ${debian} TIMEOUT 300 CLEANUP apt_repository CO
 # (their packages, then the commands of their table, each making the archive it names), with the
 # installs under ~/.local, the release build's under root's home and the x86-64 archive's under a
 # new account's, neither of which has ~/.local yet.
-prova_ci_test(debian/readme/package ${debian} JOBS TIMEOUT 2400 COST 240 REQUIRES bookworm_tarball
+prova_ci_test(debian/readme/package ${debian} JOBS TIMEOUT 1800 COST 150 REQUIRES bookworm_tarball
     COMMAND readme-package)
-prova_ci_test(debian/readme/archives ${debian} JOBS TIMEOUT 2400 COST 240 REQUIRES bookworm_tarball
+prova_ci_test(debian/readme/archives ${debian} JOBS TIMEOUT 1800 COST 150 REQUIRES bookworm_tarball
     COMMAND readme-archives)
 
 # Each target, and this machine, configured with a PATH that lacks its compiler, which fails (naming
 # the compiler's package, for another target), then again in the same folder with it, which must
 # configure as a fresh folder does, build and install.
-set(release_tools g++)
 foreach(preset IN ITEMS release i686 aarch64 armhf s390x mingw-w64)
-    list(GET ${preset}_tools 0 compiler)
-    prova_ci_test(targets/${preset}/retried AREA targets JOBS TIMEOUT 600 COST 15 TOOLS ${compiler} dpkg
-        COMMAND retried ${preset})
+    prova_ci_test(targets/${preset}/retried AREA targets JOBS TIMEOUT 600 COST 15 TOOLS dpkg COMMAND retried ${preset})
 endforeach()
 
 # The one form of sha256sum that the README and CONTRIBUTING.md give, on a download of some files.
