@@ -1,6 +1,7 @@
-# A target built with Debian's cross compiler for `prova_triplet`, from the Debian package
-# `prova_compiler_package`, which finds the target's libraries and headers in /usr/<triplet>.
-# Included by each target's file, which names the system and processor.
+# A target built with Debian's cross compiler for `prova_triplet` (from the Debian package
+# `prova_compiler_package`), which finds the target's libraries and headers in /usr/<triplet>.
+# Included by each target's file, which names the system, the processor, the triplet and the package.
+
 # A missing compiler stops configuring here, naming its package, before CMake tries to identify
 # it: a failed identification would leave guesses in the cache for the next try.
 find_program(prova_compiler ${prova_triplet}-g++ NO_CACHE)
