@@ -238,9 +238,9 @@ prova_ci_test(debian/apt/removed ${debian} TIMEOUT 300 CLEANUP apt_repository CO
 # (their packages, then the commands of their table, each making the archive it names), with the
 # installs under ~/.local, the release build's under root's home and the x86-64 archive's under a
 # new account's, neither of which has ~/.local yet.
-prova_ci_test(debian/readme/package ${debian} JOBS TIMEOUT 1800 COST 150 REQUIRES bookworm_tarball
+prova_ci_test(debian/readme/package AREA debian ROOT JOBS TIMEOUT 1800 COST 150 REQUIRES bookworm_tarball
     COMMAND readme-package)
-prova_ci_test(debian/readme/archives ${debian} JOBS TIMEOUT 1800 COST 150 REQUIRES bookworm_tarball
+prova_ci_test(debian/readme/archives AREA debian ROOT JOBS TIMEOUT 1800 COST 150 REQUIRES bookworm_tarball
     COMMAND readme-archives)
 
 # Each target, and this machine, configured with a PATH that lacks its compiler, which fails (naming
