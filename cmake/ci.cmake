@@ -254,3 +254,7 @@ endforeach()
 
 # The one form of sha256sum that the README and CONTRIBUTING.md give, on a download of some files.
 prova_ci_test(downloads/checksums-in-part AREA downloads TIMEOUT 120 COMMAND checksums-in-part)
+
+# The README's background job, in an interactive bash on tmux's terminal: stopped as it reads, then
+# brought back and reading; with SIGTTIN ignored, the read error.
+prova_ci_test(suite/background-job AREA suite JOBS TIMEOUT 300 COST 10 TOOLS tmux bash COMMAND background-job)
