@@ -234,14 +234,15 @@ endforeach()
 prova_ci_test(debian/apt/removed ${debian} TIMEOUT 300 CLEANUP apt_repository COMMAND remove apt)
 
 # The README's lines, as written, each run in a clean Debian system that has a clone of this tree
-# and no git: the Debian package's, after the quick start's packages, on Debian 12 and 13; and on
-# Debian 12 the portable archives' (their packages, then the commands of their table, each making
-# the archive it names), with the installs under ~/.local, the release build's under root's home
-# and the x86-64 archive's under a new account's, neither of which has ~/.local yet.
-foreach(release IN ITEMS bookworm trixie)
-    prova_ci_test(debian/${release}/readme-package AREA debian ROOT JOBS TIMEOUT 1800 COST 150
-        REQUIRES ${release}_tarball COMMAND readme-package ${release})
-endforeach()
+# and no git: the Debian package's, after the quick start's packages, on Debian 12 as root and on
+# Debian 13 as a user with sudo; and on Debian 12 the portable archives' (their packages, then the
+# commands of their table, each making the archive it names), with the installs under ~/.local,
+# the release build's under root's home and the x86-64 archive's under a new account's, neither of
+# which has ~/.local yet.
+prova_ci_test(debian/bookworm/readme-package AREA debian ROOT JOBS TIMEOUT 1800 COST 150 REQUIRES bookworm_tarball
+    COMMAND readme-package bookworm)
+prova_ci_test(debian/trixie/readme-package AREA debian ROOT JOBS TIMEOUT 1800 COST 150 REQUIRES trixie_tarball
+    COMMAND readme-package trixie sudo)
 prova_ci_test(debian/bookworm/readme-archives AREA debian ROOT JOBS TIMEOUT 1800 COST 150 REQUIRES bookworm_tarball
     COMMAND readme-archives)
 
