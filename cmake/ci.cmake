@@ -234,3 +234,30 @@ foreach(change IN ITEMS changed-index other-key)
         COMMAND apt refused ${change})
 endforeach()
 prova_ci_test(debian/apt/removed ${debian} TIMEOUT 300 CLEANUP apt_repository COMMAND remove apt)
+
+# The README's lines, as written, each run in a clean Debian system that has a clone of this tree
+# and no git: the Debian package's, after the quick start's packages, on Debian 12 as root and on
+# Debian 13 as a user with sudo; and on Debian 12 the portable archives' (their packages, then the
+# commands of their table, each making the archive it names), with the installs under ~/.local,
+# the release build's under root's home and the x86-64 archive's under a new account's, neither of
+# which has ~/.local yet.
+prova_ci_test(debian/bookworm/readme-package AREA debian ROOT JOBS TIMEOUT 1800 COST 150 REQUIRES bookworm_tarball
+    COMMAND readme-package bookworm)
+prova_ci_test(debian/trixie/readme-package AREA debian ROOT JOBS TIMEOUT 1800 COST 150 REQUIRES trixie_tarball
+    COMMAND readme-package trixie sudo)
+prova_ci_test(debian/bookworm/readme-archives AREA debian ROOT JOBS TIMEOUT 1800 COST 150 REQUIRES bookworm_tarball
+    COMMAND readme-archives)
+
+# Each target, and this machine, configured with a PATH that lacks its compiler, which fails (naming
+# the compiler's package, for another target), then again in the same folder with it, which must
+# configure as a fresh folder does, build and install.
+foreach(preset IN ITEMS release i686 aarch64 armhf s390x mingw-w64)
+    prova_ci_test(targets/${preset}/retried AREA targets JOBS TIMEOUT 600 COST 15 TOOLS dpkg COMMAND retried ${preset})
+endforeach()
+
+# The one form of sha256sum that the README and CONTRIBUTING.md give, on a download of some files.
+prova_ci_test(downloads/checksums-in-part AREA downloads TIMEOUT 120 COMMAND checksums-in-part)
+
+# The README's background job, in an interactive bash on tmux's terminal: stopped as it reads, then
+# brought back and reading; with SIGTTIN ignored, the read error.
+prova_ci_test(suite/background-job AREA suite JOBS TIMEOUT 300 COST 10 TOOLS tmux bash COMMAND background-job)

@@ -4,10 +4,25 @@
 set(PROVA_SOURCE_RELEASE "${PROJECT_BINARY_DIR}/prova-${PROVA_VERSION}.tar.gz")
 set(release_script -DSOURCE=${PROJECT_SOURCE_DIR} -DNAME=prova-${PROVA_VERSION} -DTIME=${PROVA_RELEASED}
     -P ${CMAKE_CURRENT_LIST_DIR}/source_release.cmake)
+# Where no release can be made, configuring says why, and so does the dist target, which fails.
 find_program(PROVA_GIT git)
-if(PROVA_DIST AND PROVA_GIT AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+set(no_release "")
+if(NOT PROVA_DIST)
+    # A distribution's package build, from a release: no dist target at all.
+elseif(NOT EXISTS "${PROJECT_SOURCE_DIR}/.git")
+    set(no_release "it is made from a git clone's history, and this tree is not a clone (an unpacked source release, say)")
+elseif(NOT PROVA_GIT)
+    set(no_release "it is made with git from the clone's history, and git is not installed (Debian's package git)")
+    if(BUILD_TESTING AND PROVA_TEST_TOOLS_REQUIRED)
+        message(FATAL_ERROR "git is not installed, and PROVA_TEST_TOOLS_REQUIRED asks for the source release's tests")
+    endif()
+else()
     add_custom_target(dist COMMAND ${CMAKE_COMMAND} -DOUTPUT=${PROVA_SOURCE_RELEASE} ${release_script}
         BYPRODUCTS ${PROVA_SOURCE_RELEASE} VERBATIM)
+endif()
+if(no_release)
+    message(STATUS "prova: the dist target makes no source release: ${no_release}")
+    add_custom_target(dist COMMAND ${CMAKE_COMMAND} -E false COMMENT "prova: no source release: ${no_release}" VERBATIM)
 endif()
 
 if(BUILD_TESTING AND EXISTS "${PROJECT_SOURCE_DIR}/debian/changelog")
@@ -22,7 +37,7 @@ endif()
 # checksums and signatures pass, and refuse a changed byte and another key; and the
 # unpacked tree, which no build may write to, configures, builds and passes the whole suite out of
 # it, and installs into a DESTDIR exactly the files the install rules name.
-if(BUILD_TESTING AND TARGET dist)
+if(BUILD_TESTING AND TARGET dist AND NOT no_release)
     set(script -DSOURCE=${PROJECT_SOURCE_DIR} -DCHECK=${PROJECT_BINARY_DIR}/dist-check -DNAME=prova-${PROVA_VERSION}
         -DTIME=${PROVA_RELEASED} "-DGENERATOR=${CMAKE_GENERATOR}" -P ${CMAKE_CURRENT_LIST_DIR}/dist_check.cmake)
     set(steps Made:make HoldsTheCommitButDebian:contents SameBytesFromAnotherClone:same

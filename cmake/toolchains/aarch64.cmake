@@ -2,6 +2,7 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(prova_triplet aarch64-linux-gnu)
+set(prova_compiler_package g++-aarch64-linux-gnu)
 # Its programs run here under qemu, with the target's libraries from the cross compiler's.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/${prova_triplet})
 include("${CMAKE_CURRENT_LIST_DIR}/cross.cmake")
