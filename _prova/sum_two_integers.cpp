@@ -98,7 +98,7 @@ int main()
         // instead: leading zeros are dropped, and digits past the eleventh, since eleven digits
         // are out of range already. The stream's rules then hold: the nearest limit is stored for
         // a number beyond the range, and 0 where no number starts.
-        std::string taken;  // short enough to live in the string itself: nothing is allocated
+        std::string taken;  // the sign and at most eleven digits
         if (std::cin.peek() == '+' || std::cin.peek() == '-') {
             taken += static_cast<char>(std::cin.get());
         }
@@ -106,7 +106,7 @@ int main()
         while (std::isdigit(std::cin.peek()) != 0) {
             const char digit = static_cast<char>(std::cin.get());
             if (taken.size() == digits + 1 && taken[digits] == '0') {
-                taken.back() = digit;
+                taken.back() = digit;  // a leading zero gives way to the digit after it
             } else if (taken.size() < digits + 11) {
                 taken += digit;
             }
@@ -151,10 +151,10 @@ int main()
 
     // What the reads did not take is left to whoever reads next. The stream reads ahead in blocks,
     // so a file goes back to just after the last byte taken; a pipe or a terminal cannot seek, and
-    // keeps what was read ahead. (libc++'s stream cannot seek at all: it reads through C's stdin,
-    // which seeks back itself at exit.) Nothing above allocates, so that memory running out cannot
-    // end the program before this. A seek that fails leaves errno as it was: a failed write's reason
-    // is told from it at the end.
+    // keeps what was read ahead. With libstdc++ nothing above allocates, so that memory running out
+    // cannot end the program before this. (libc++'s stream cannot seek at all: it reads through C's
+    // stdin, which seeks back itself at exit, however the program ends.) A seek that fails leaves
+    // errno as it was: a failed write's reason is told from it at the end.
     const int kept = errno;
     std::streambuf& input = *std::cin.rdbuf();
     if (const auto next = input.pubseekoff(0, std::ios_base::cur, std::ios_base::in); next != -1) {
