@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -70,7 +71,22 @@ int main()
 
     // signed char keeps codes of bytes 0x80-0xFF negative on every platform.
     signed char c = 0;
-    if (!(std::cin >> c)) {
+    std::cin >> c;
+
+    // What the read did not take is left to whoever reads next. The stream reads ahead in blocks,
+    // so a file goes back to just after the last byte taken; a pipe or a terminal cannot seek, and
+    // keeps what was read ahead. (libc++'s stream cannot seek at all: it reads through C's stdin,
+    // which seeks back itself at exit.) Nothing above allocates, so that memory running out cannot
+    // end the program before this. A seek that fails leaves errno as it was: a failed write's reason
+    // is told from it at the end.
+    const int kept = errno;
+    std::streambuf& input = *std::cin.rdbuf();
+    if (const auto next = input.pubseekoff(0, std::ios_base::cur, std::ios_base::in); next != -1) {
+        input.pubseekpos(next, std::ios_base::in);
+    }
+    errno = kept;
+
+    if (!std::cin) {
         const int error = errno;
         const bool refused = std::cin.bad() || std::ferror(stdin) != 0;
         const std::string why =
@@ -79,7 +95,10 @@ int main()
         const bool atLineStart = known && (typed ? last == '\n' : !prompted);
         const bool midLine = screen && !atLineStart;
         const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
-        std::cerr << message << std::flush;
+        // One write(2), never repeated: a stream would keep what the system did not take, and write
+        // the whole message again later. (Windows counts the bytes in an unsigned int.)
+        [[maybe_unused]] const auto written =
+            write(STDERR_FILENO, message.data(), static_cast<unsigned>(message.size()));
         return 1;
     }
 
@@ -92,7 +111,8 @@ int main()
     if (!std::cout) {
         const int error = errno;  // the failed write's: a failed stream makes no more calls
         const std::string message = std::string(program) + "write error: " + std::strerror(error) + "\n";
-        std::cerr << message << std::flush;
+        [[maybe_unused]] const auto written =
+            write(STDERR_FILENO, message.data(), static_cast<unsigned>(message.size()));
         return 1;
     }
     return 0;

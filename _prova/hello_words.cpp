@@ -39,7 +39,10 @@ int main()
     if (!std::cout) {
         const int error = errno;  // the failed write's: a failed stream makes no more calls
         const std::string message = std::string("hello_words: write error: ") + std::strerror(error) + "\n";
-        std::cerr << message << std::flush;
+        // One write(2), never repeated: a stream would keep what the system did not take, and write
+        // the whole message again later. (Windows counts the bytes in an unsigned int.)
+        [[maybe_unused]] const auto written =
+            write(STDERR_FILENO, message.data(), static_cast<unsigned>(message.size()));
         return 1;
     }
     return 0;

@@ -8,6 +8,7 @@
 #endif
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 int main()
@@ -66,9 +68,10 @@ int main()
 
     int divisor = 0;
     int dividend = 0;
-    std::string why;
-    bool waited = false;  // the read waited at the terminal after the prompt showed
-    int last = 0;         // the last byte typed after that prompt, as far as known; 0 for none
+    std::string_view why;  // what went wrong, if anything; "read error: " is followed by the reason
+    int reason = 0;        // the refused read's errno
+    bool waited = false;   // the read waited at the terminal after the prompt showed
+    int last = 0;          // the last byte typed after that prompt, as far as known; 0 for none
     for (const auto& [prompt, number] :
          {std::pair{"Enter dividend: ", &dividend}, std::pair{"Enter divisor: ", &divisor}}) {
         std::cout << prompt << std::flush;
@@ -90,11 +93,43 @@ int main()
         // White space skipped first: input that ends here ended before a number, not inside one.
         std::cin >> std::ws;
         const bool ended = std::cin.eof();
+#ifdef _LIBCPP_VERSION
+        // libc++ keeps every digit of a number in memory as it reads, so that a long number would
+        // take as much memory as it has digits. Here the sign and the digits that count are kept
+        // instead: leading zeros are dropped, and digits past the eleventh, since eleven digits
+        // are out of range already. The stream's rules then hold: the nearest limit is stored for
+        // a number beyond the range, and 0 where no number starts.
+        std::string taken;  // the sign and at most eleven digits
+        if (std::cin.peek() == '+' || std::cin.peek() == '-') {
+            taken += static_cast<char>(std::cin.get());
+        }
+        const std::size_t digits = taken.size();  // where the digits start
+        while (std::isdigit(std::cin.peek()) != 0) {
+            const char digit = static_cast<char>(std::cin.get());
+            if (taken.size() == digits + 1 && taken[digits] == '0') {
+                taken.back() = digit;  // a leading zero gives way to the digit after it
+            } else if (taken.size() < digits + 11) {
+                taken += digit;
+            }
+        }
+        const char* start = taken.data() + (taken.starts_with('+') ? 1 : 0);
+        const std::errc problem = std::from_chars(start, taken.data() + taken.size(), *number).ec;
+        if (problem == std::errc::result_out_of_range) {
+            *number = taken.starts_with('-') ? INT_MIN : INT_MAX;
+        } else if (problem != std::errc{}) {
+            *number = 0;
+        }
+        if (problem != std::errc{}) {
+            std::cin.setstate(std::ios_base::failbit);
+        }
+#else
+        std::cin >> *number;
+#endif
         // libc++ takes a read refused after the digits for the end of input, and keeps the number.
-        if (!(std::cin >> *number) || std::ferror(stdin) != 0) {
-            const int error = errno;
+        if (!std::cin || std::ferror(stdin) != 0) {
             if (std::cin.bad() || std::ferror(stdin) != 0) {
-                why = std::string("read error: ") + std::strerror(error);
+                reason = errno;
+                why = "read error: ";
             } else if (ended) {
                 why = "end of input: expected a whole number";
             } else if (*number == INT_MAX || *number == INT_MIN) {
@@ -109,20 +144,41 @@ int main()
     if (why.empty() && divisor == 0) {
         why = "division by zero";
     }
-    if (!why.empty()) {
-        // A read at a terminal takes one line, so the stream holds the rest of the line it stopped
-        // in: its last byte tells whether Enter ended it. Those bytes are taken, and nothing more.
-        if (waited && !std::cin.eof() && !std::cin.bad()) {
-            std::cin.clear();
-            for (std::streamsize held = std::cin.rdbuf()->in_avail(); held > 0; --held) {
-                last = std::cin.get();
-            }
+    // A read at a terminal takes one line, so the stream holds the rest of the line it stopped in:
+    // its last byte tells whether Enter ended it. Those bytes are taken, and nothing more.
+    if (!why.empty() && waited && !std::cin.eof() && !std::cin.bad()) {
+        std::cin.clear();
+        for (std::streamsize held = std::cin.rdbuf()->in_avail(); held > 0; --held) {
+            last = std::cin.get();
         }
+    }
+
+    // What the reads did not take is left to whoever reads next. The stream reads ahead in blocks,
+    // so a file goes back to just after the last byte taken; a pipe or a terminal cannot seek, and
+    // keeps what was read ahead. With libstdc++ nothing above allocates, so that memory running out
+    // cannot end the program before this. (libc++'s stream cannot seek at all: it reads through C's
+    // stdin, which seeks back itself at exit, however the program ends.) A seek that fails leaves
+    // errno as it was: a failed write's reason is told from it at the end.
+    const int kept = errno;
+    std::streambuf& input = *std::cin.rdbuf();
+    if (const auto next = input.pubseekoff(0, std::ios_base::cur, std::ios_base::in); next != -1) {
+        input.pubseekpos(next, std::ios_base::in);
+    }
+    errno = kept;
+
+    if (!why.empty()) {
         const bool typed = last != 0;
         const bool atLineStart = known && (typed ? last == '\n' : !prompted);
         const bool midLine = screen && !atLineStart;
-        const std::string message = std::string(midLine ? "\n" : "").append(program).append(why).append("\n");
-        std::cerr << message << std::flush;
+        const std::string message = std::string(midLine ? "\n" : "")
+                                        .append(program)
+                                        .append(why)
+                                        .append(why == "read error: " ? std::strerror(reason) : "")
+                                        .append("\n");
+        // One write(2), never repeated: a stream would keep what the system did not take, and write
+        // the whole message again later. (Windows counts the bytes in an unsigned int.)
+        [[maybe_unused]] const auto written =
+            write(STDERR_FILENO, message.data(), static_cast<unsigned>(message.size()));
         return 1;
     }
 
@@ -137,7 +193,8 @@ int main()
     if (!std::cout) {
         const int error = errno;  // the failed write's: a failed stream makes no more calls
         const std::string message = std::string(program) + "write error: " + std::strerror(error) + "\n";
-        std::cerr << message << std::flush;
+        [[maybe_unused]] const auto written =
+            write(STDERR_FILENO, message.data(), static_cast<unsigned>(message.size()));
         return 1;
     }
     return 0;
