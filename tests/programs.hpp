@@ -186,6 +186,7 @@ inline const Usual usual[] = {
     {"SwapNumbers", swap_numbers, "", swap_text},
     {"AsciiValue", ascii_value, "A\n", ascii_prompt + ascii_result("A", "65")},
 };
+
 // How a failed read of a number ends, after the program's name.
 inline const std::string end_of_input = ": end of input: expected a whole number\n";
 inline const std::string not_a_number = ": expected a whole number\n";
