@@ -119,14 +119,17 @@ harness::Outcome quotient_model(std::string_view in, const harness::Outcome& act
     if (divisor == 0) {
         return stopped(out, "quotient_remainder", "division by zero");
     }
-    // Take the two numbers from what the program printed, then hold them to the definition.
+    // Take the two numbers from what the program printed, between the words that stand before
+    // each (the result's text without its numbers), then hold them to the definition.
+    const std::string words = programs::quotient_result("", "");
+    const std::string_view label =
+        std::string_view(words).substr(words.find('\n'), words.size() - 1 - words.find('\n'));
     const std::string_view printed(actual.out);
     std::int64_t quotient = 0;
     std::int64_t remainder = 0;
-    const char* p = printed.data() + std::min(out.size() + std::string_view("Quotient = ").size(), printed.size());
+    const char* p = printed.data() + std::min(out.size() + words.find('\n'), printed.size());
     const char* end = printed.data() + printed.size();
     auto parsed = std::from_chars(p, end, quotient);
-    const std::string_view label = "\nRemainder = ";
     if (parsed.ec == std::errc{} &&
         std::string_view(parsed.ptr, static_cast<std::size_t>(end - parsed.ptr)).starts_with(label)) {
         parsed = std::from_chars(parsed.ptr + label.size(), end, remainder);
