@@ -103,7 +103,7 @@ int main()
     }
 
     // Meant as it reads: bytes above 0x7F have negative codes.
-    const int code = c;  // NOLINT(bugprone-signed-char-misuse,cert-str34-c)
+    const int code = c;  // NOLINT(bugprone-signed-char-misuse)
     std::cout << "ASCII Value of " << c << " is " << code;
 
     // The line has no line end, so nothing has flushed it yet.

@@ -29,10 +29,19 @@ foreach(source IN LISTS sources)
             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
         list(APPEND lint_tests Lint/Format/${source})
     endif()
-    # Headers are checked as the sources that include them.
+    # Headers are checked as the sources that include them. In a test, each gtest assertion doubles
+    # the static analyzer's paths, and on each it walks the destructors of the assertion's
+    # temporaries, gtest's own code: a body of a few assertions used up the analyzer's whole budget
+    # there (two seconds a body) and still left paths unseen. In tests it takes those destructors
+    # as calls it does not see into, and most bodies then end well within the budget.
+    set(tidy_arguments "")
+    if(source MATCHES "_test\\.cpp$")
+        set(tidy_arguments --extra-arg=-Xclang --extra-arg=-analyzer-config --extra-arg=-Xclang
+            --extra-arg=c++-temp-dtor-inlining=false)
+    endif()
     if(PROVA_CLANG_TIDY AND source MATCHES "\\.cpp$")
-        add_test(NAME Lint/Tidy/${source} COMMAND ${PROVA_CLANG_TIDY} -p ${PROJECT_BINARY_DIR} --quiet ${source}
-            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+        add_test(NAME Lint/Tidy/${source} COMMAND ${PROVA_CLANG_TIDY} -p ${PROJECT_BINARY_DIR} --quiet ${tidy_arguments}
+            ${source} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
         list(APPEND lint_tests Lint/Tidy/${source})
     endif()
 endforeach()

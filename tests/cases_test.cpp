@@ -11,11 +11,16 @@ namespace {
 
 using namespace std::string_literals;
 using harness::Input;
+using programs::ascii_prompt;
+using programs::dividend_prompt;
+using programs::divisor_prompt;
 using programs::end_of_input;
 using programs::not_a_number;
 using programs::out_of_range;
 using programs::quotient_heading;
+using programs::sum_first;
 using programs::sum_heading;
+using programs::sum_second;
 
 struct Case {
     std::string name;
@@ -29,20 +34,20 @@ struct Case {
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
-std::string sum_line(const std::string& equation)
+// All that a run given two numbers prints, as each program words it.
+std::string sum_line(const std::string& first, const std::string& second, const std::string& sum)
 {
-    return sum_heading + "Int1: Int2: " + equation + "\n";
+    return sum_heading + sum_first + sum_second + programs::sum_result(first, second, sum);
 }
 
 std::string quotient_lines(const std::string& quotient, const std::string& remainder)
 {
-    return quotient_heading + "Enter dividend: Enter divisor: Quotient = " + quotient + "\nRemainder = " + remainder +
-           "\n";
+    return quotient_heading + dividend_prompt + divisor_prompt + programs::quotient_result(quotient, remainder);
 }
 
 std::string ascii_line(const std::string& byte, const std::string& code)
 {
-    return "Enter a character: ASCII Value of " + byte + " is " + code;
+    return ascii_prompt + programs::ascii_result(byte, code);
 }
 
 // A good run prints its output and nothing else; a failed one adds its one line of error.
@@ -71,23 +76,23 @@ const Case good_input[] = {
     {"Swap", programs::swap_numbers, "", programs::swap_text, ""},
     {"SwapIgnoresInput", programs::swap_numbers, "1 2\n", programs::swap_text, ""},
 
-    {"SumOnTwoLines", programs::sum_two_integers, "3\n4\n", sum_line("3 + 4 = 7"), ""},
-    {"SumOnOneLine", programs::sum_two_integers, "3 4\n", sum_line("3 + 4 = 7"), ""},
-    {"SumNegativeWithoutParentheses", programs::sum_two_integers, "3\n-5\n", sum_line("3 + -5 = -2"), ""},
-    {"SumBlanksAndPlusSign", programs::sum_two_integers, "  +12\n-3\n", sum_line("12 + -3 = 9"), ""},
-    {"SumAnyWhiteSpace", programs::sum_two_integers, "\t\n\n\v\f 7\r\n 8", sum_line("7 + 8 = 15"), ""},
-    {"SumLeadingZerosAndMinusZero", programs::sum_two_integers, "007 -0\n", sum_line("7 + 0 = 7"), ""},
-    {"SumZeros", programs::sum_two_integers, "0\n0\n", sum_line("0 + 0 = 0"), ""},
-    {"SumStopsBeforeOtherBytes", programs::sum_two_integers, "12+5abc\n", sum_line("12 + 5 = 17"), ""},
-    {"SumHexIsNotRead", programs::sum_two_integers, "1 0x1f\n", sum_line("1 + 0 = 1"), ""},
+    {"SumOnTwoLines", programs::sum_two_integers, "3\n4\n", sum_line("3", "4", "7"), ""},
+    {"SumOnOneLine", programs::sum_two_integers, "3 4\n", sum_line("3", "4", "7"), ""},
+    {"SumNegativeWithoutParentheses", programs::sum_two_integers, "3\n-5\n", sum_line("3", "-5", "-2"), ""},
+    {"SumBlanksAndPlusSign", programs::sum_two_integers, "  +12\n-3\n", sum_line("12", "-3", "9"), ""},
+    {"SumAnyWhiteSpace", programs::sum_two_integers, "\t\n\n\v\f 7\r\n 8", sum_line("7", "8", "15"), ""},
+    {"SumLeadingZerosAndMinusZero", programs::sum_two_integers, "007 -0\n", sum_line("7", "0", "7"), ""},
+    {"SumZeros", programs::sum_two_integers, "0\n0\n", sum_line("0", "0", "0"), ""},
+    {"SumStopsBeforeOtherBytes", programs::sum_two_integers, "12+5abc\n", sum_line("12", "5", "17"), ""},
+    {"SumHexIsNotRead", programs::sum_two_integers, "1 0x1f\n", sum_line("1", "0", "1"), ""},
     {"SumBehindMuchWhiteSpace", programs::sum_two_integers,
-     std::string(100000, ' ') + "3\n" + std::string(100000, '\t') + "-4", sum_line("3 + -4 = -1"), ""},
-    {"SumBothEnds", programs::sum_two_integers, "2147483647\n-2147483648\n", sum_line("2147483647 + -2147483648 = -1"),
-     ""},
-    {"SumAboveRange", programs::sum_two_integers, "2147483647 1\n", sum_line("2147483647 + 1 = 2147483648"), ""},
-    {"SumBelowRange", programs::sum_two_integers, "-2147483648 -1\n", sum_line("-2147483648 + -1 = -2147483649"), ""},
+     std::string(100000, ' ') + "3\n" + std::string(100000, '\t') + "-4", sum_line("3", "-4", "-1"), ""},
+    {"SumBothEnds", programs::sum_two_integers, "2147483647\n-2147483648\n",
+     sum_line("2147483647", "-2147483648", "-1"), ""},
+    {"SumAboveRange", programs::sum_two_integers, "2147483647 1\n", sum_line("2147483647", "1", "2147483648"), ""},
+    {"SumBelowRange", programs::sum_two_integers, "-2147483648 -1\n", sum_line("-2147483648", "-1", "-2147483649"), ""},
     {"SumLargestEachWay", programs::sum_two_integers, "2147483647 2147483647",
-     sum_line("2147483647 + 2147483647 = 4294967294"), ""},
+     sum_line("2147483647", "2147483647", "4294967294"), ""},
 
     {"Quotient", programs::quotient_remainder, "17\n5\n", quotient_lines("3", "2"), ""},
     {"QuotientOnOneLine", programs::quotient_remainder, "17 5\n", quotient_lines("3", "2"), ""},
@@ -120,51 +125,52 @@ INSTANTIATE_TEST_SUITE_P(GoodInput, Runs, testing::ValuesIn(good_input), testing
 // A read that fails stops the program at once: no further prompt, no result, one line on
 // standard error.
 const Case bad_input[] = {
-    {"SumNoInput", programs::sum_two_integers, "", sum_heading + "Int1: ", end_of_input},
-    {"SumOnlyWhiteSpace", programs::sum_two_integers, " \n\t\n", sum_heading + "Int1: ", end_of_input},
-    {"SumWord", programs::sum_two_integers, "abc\n4\n", sum_heading + "Int1: ", not_a_number},
-    {"SumSignAlone", programs::sum_two_integers, "+ 4\n", sum_heading + "Int1: ", not_a_number},
-    {"SumSignAloneAtEnd", programs::sum_two_integers, " -", sum_heading + "Int1: ", not_a_number},
-    {"SumDoubledSign", programs::sum_two_integers, "--4 4\n", sum_heading + "Int1: ", not_a_number},
-    {"SumAboveRangeRead", programs::sum_two_integers, "2147483648 1\n", sum_heading + "Int1: ", out_of_range},
-    {"SumBelowRangeRead", programs::sum_two_integers, "-2147483649 1\n", sum_heading + "Int1: ", out_of_range},
-    {"SumTwentyDigitsAtEnd", programs::sum_two_integers, "12345678901234567890", sum_heading + "Int1: ", out_of_range},
-    {"SumExponentIsNotRead", programs::sum_two_integers, "1e5\n", sum_heading + "Int1: Int2: ", not_a_number},
-    {"SumOneNumberOnly", programs::sum_two_integers, "5\n", sum_heading + "Int1: Int2: ", end_of_input},
-    {"SumSecondStartsWithLetters", programs::sum_two_integers, "12abc\n", sum_heading + "Int1: Int2: ", not_a_number},
-    {"SumSecondSignAloneAtEnd", programs::sum_two_integers, "12 +", sum_heading + "Int1: Int2: ", not_a_number},
-    {"SumSecondOutOfRange", programs::sum_two_integers, "1 -99999999999\n", sum_heading + "Int1: Int2: ", out_of_range},
-    {"SumInputADirectory", programs::sum_two_integers, "", sum_heading + "Int1: ", programs::directory_input,
+    {"SumNoInput", programs::sum_two_integers, "", sum_heading + sum_first, end_of_input},
+    {"SumOnlyWhiteSpace", programs::sum_two_integers, " \n\t\n", sum_heading + sum_first, end_of_input},
+    {"SumWord", programs::sum_two_integers, "abc\n4\n", sum_heading + sum_first, not_a_number},
+    {"SumSignAlone", programs::sum_two_integers, "+ 4\n", sum_heading + sum_first, not_a_number},
+    {"SumSignAloneAtEnd", programs::sum_two_integers, " -", sum_heading + sum_first, not_a_number},
+    {"SumDoubledSign", programs::sum_two_integers, "--4 4\n", sum_heading + sum_first, not_a_number},
+    {"SumAboveRangeRead", programs::sum_two_integers, "2147483648 1\n", sum_heading + sum_first, out_of_range},
+    {"SumBelowRangeRead", programs::sum_two_integers, "-2147483649 1\n", sum_heading + sum_first, out_of_range},
+    {"SumTwentyDigitsAtEnd", programs::sum_two_integers, "12345678901234567890", sum_heading + sum_first, out_of_range},
+    {"SumExponentIsNotRead", programs::sum_two_integers, "1e5\n", sum_heading + sum_first + sum_second, not_a_number},
+    {"SumOneNumberOnly", programs::sum_two_integers, "5\n", sum_heading + sum_first + sum_second, end_of_input},
+    {"SumSecondStartsWithLetters", programs::sum_two_integers, "12abc\n", sum_heading + sum_first + sum_second,
+     not_a_number},
+    {"SumSecondSignAloneAtEnd", programs::sum_two_integers, "12 +", sum_heading + sum_first + sum_second, not_a_number},
+    {"SumSecondOutOfRange", programs::sum_two_integers, "1 -99999999999\n", sum_heading + sum_first + sum_second,
+     out_of_range},
+    {"SumInputADirectory", programs::sum_two_integers, "", sum_heading + sum_first, programs::directory_input,
      Input::directory},
-    {"SumInputClosed", programs::sum_two_integers, "", sum_heading + "Int1: ", programs::closed_input, Input::closed},
+    {"SumInputClosed", programs::sum_two_integers, "", sum_heading + sum_first, programs::closed_input, Input::closed},
 
-    {"QuotientNoInput", programs::quotient_remainder, "", quotient_heading + "Enter dividend: ", end_of_input},
-    {"QuotientWord", programs::quotient_remainder, "x 5\n", quotient_heading + "Enter dividend: ", not_a_number},
-    {"QuotientAboveRange", programs::quotient_remainder, "99999999999 1\n",
-     quotient_heading + "Enter dividend: ", out_of_range},
-    {"QuotientOneNumberOnly", programs::quotient_remainder, "17\n",
-     quotient_heading + "Enter dividend: Enter divisor: ", end_of_input},
+    {"QuotientNoInput", programs::quotient_remainder, "", quotient_heading + dividend_prompt, end_of_input},
+    {"QuotientWord", programs::quotient_remainder, "x 5\n", quotient_heading + dividend_prompt, not_a_number},
+    {"QuotientAboveRange", programs::quotient_remainder, "99999999999 1\n", quotient_heading + dividend_prompt,
+     out_of_range},
+    {"QuotientOneNumberOnly", programs::quotient_remainder, "17\n", quotient_heading + dividend_prompt + divisor_prompt,
+     end_of_input},
     {"QuotientDivisorWord", programs::quotient_remainder, "17 five\n",
-     quotient_heading + "Enter dividend: Enter divisor: ", not_a_number},
+     quotient_heading + dividend_prompt + divisor_prompt, not_a_number},
     {"QuotientDivisorSignAlone", programs::quotient_remainder, "17\n-\n",
-     quotient_heading + "Enter dividend: Enter divisor: ", not_a_number},
+     quotient_heading + dividend_prompt + divisor_prompt, not_a_number},
     {"QuotientDivisorBelowRange", programs::quotient_remainder, "17 -2147483649\n",
-     quotient_heading + "Enter dividend: Enter divisor: ", out_of_range},
-    {"QuotientByZero", programs::quotient_remainder, "17\n0\n",
-     quotient_heading + "Enter dividend: Enter divisor: ", ": division by zero\n"},
-    {"QuotientZeroByZero", programs::quotient_remainder, "0 -0\n",
-     quotient_heading + "Enter dividend: Enter divisor: ", ": division by zero\n"},
-    {"QuotientInputADirectory", programs::quotient_remainder, "",
-     quotient_heading + "Enter dividend: ", programs::directory_input, Input::directory},
-    {"QuotientInputClosed", programs::quotient_remainder, "",
-     quotient_heading + "Enter dividend: ", programs::closed_input, Input::closed},
+     quotient_heading + dividend_prompt + divisor_prompt, out_of_range},
+    {"QuotientByZero", programs::quotient_remainder, "17\n0\n", quotient_heading + dividend_prompt + divisor_prompt,
+     ": division by zero\n"},
+    {"QuotientZeroByZero", programs::quotient_remainder, "0 -0\n", quotient_heading + dividend_prompt + divisor_prompt,
+     ": division by zero\n"},
+    {"QuotientInputADirectory", programs::quotient_remainder, "", quotient_heading + dividend_prompt,
+     programs::directory_input, Input::directory},
+    {"QuotientInputClosed", programs::quotient_remainder, "", quotient_heading + dividend_prompt,
+     programs::closed_input, Input::closed},
 
-    {"AsciiNoInput", programs::ascii_value, "", "Enter a character: ", ": end of input: expected a character\n"},
-    {"AsciiOnlyWhiteSpace", programs::ascii_value, "  \n\t\r\n\v\f",
-     "Enter a character: ", ": end of input: expected a character\n"},
-    {"AsciiInputADirectory", programs::ascii_value, "", "Enter a character: ", programs::directory_input,
-     Input::directory},
-    {"AsciiInputClosed", programs::ascii_value, "", "Enter a character: ", programs::closed_input, Input::closed},
+    {"AsciiNoInput", programs::ascii_value, "", ascii_prompt, ": end of input: expected a character\n"},
+    {"AsciiOnlyWhiteSpace", programs::ascii_value, "  \n\t\r\n\v\f", ascii_prompt,
+     ": end of input: expected a character\n"},
+    {"AsciiInputADirectory", programs::ascii_value, "", ascii_prompt, programs::directory_input, Input::directory},
+    {"AsciiInputClosed", programs::ascii_value, "", ascii_prompt, programs::closed_input, Input::closed},
 };
 INSTANTIATE_TEST_SUITE_P(BadInput, Runs, testing::ValuesIn(bad_input), testing::PrintToStringParamName());
 

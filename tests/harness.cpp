@@ -292,7 +292,11 @@ void PrintTo(const Outcome& outcome, std::ostream* os)
         *os << ", TIMED OUT: " << outcome.timeout;
     }
     *os << ", stdout (" << outcome.out.size() << " bytes) \"" << escaped(outcome.out, shown) << "\", stderr ("
-        << outcome.err.size() << " bytes) \"" << escaped(outcome.err, shown) << "\"}";
+        << outcome.err.size() << " bytes) \"" << escaped(outcome.err, shown) << "\"";
+    if (!outcome.screen.empty()) {
+        *os << ", screen (" << outcome.screen.size() << " bytes) \"" << escaped(outcome.screen, shown) << "\"";
+    }
+    *os << "}";
 }
 
 Process::Process(std::string program, const Launch& how) : program_(std::move(program)), patience_(how.patience)
@@ -368,11 +372,9 @@ Process::Process(std::string program, const Launch& how) : program_(std::move(pr
         if (on.err) {
             streams[2] = terminal.get();
         }
-        // The screen is read in place of standard output's pipe, or else of standard error's.
-        if (on.out || on.err) {
-            screen_ = std::move(screen);
-            shown_ = on.out ? &out_ : &err_;
-        }
+        // The screen is read in place of the pipes of the streams on the terminal.
+        screen_ = std::move(screen);
+        out_shown_ = on.out;
         if (on.out) {
             out_fd_.close();
         }
@@ -425,14 +427,14 @@ void Process::type(std::string_view bytes)
 
 bool Process::type_echoed(std::string_view bytes)
 {
-    const std::size_t before = shown_ != nullptr ? shown_->size() : 0;
+    const std::size_t before = shown_.size();
     type(bytes);
     termios modes{};
     if (!typing_ || tcgetattr(in_.get(), &modes) != 0 || (modes.c_lflag & ECHO) == 0) {
         return true;
     }
     const Deadline deadline = Clock::now() + patience_;
-    while (shown_->size() < before + bytes.size()) {
+    while (shown_.size() < before + bytes.size()) {
         if (settled() || Clock::now() >= deadline) {
             return false;
         }
@@ -502,7 +504,7 @@ void Process::step(Deadline deadline)
         } else if (p.fd == err_fd_.get()) {
             take(err_fd_, err_);
         } else if (p.fd == screen_.get()) {
-            take(screen_, *shown_);
+            take(screen_, shown_);
         } else if (p.fd == pidfd_.get()) {
             int wait_status = 0;
             const pid_t waited = waitpid(pid_, &wait_status, WNOHANG);
@@ -561,7 +563,8 @@ void Process::kill_and_reap(Deadline deadline)
 bool Process::await(std::string_view text)
 {
     const Deadline deadline = Clock::now() + patience_;
-    while (!out_.ends_with(text)) {
+    const std::string& written = out_shown_ ? shown_ : out_;
+    while (!written.ends_with(text)) {
         if (settled() || Clock::now() >= deadline) {
             return false;
         }
@@ -590,7 +593,8 @@ std::string Process::given() const
 std::string Process::describe() const
 {
     return given() + ", waiting up to " + std::to_string(patience_.count()) + " ms; output so far \"" +
-           escaped(out_, 400) + "\", standard error \"" + escaped(err_, 400) + "\"";
+           escaped(out_, 400) + "\", standard error \"" + escaped(err_, 400) + "\"" +
+           (shown_.empty() ? "" : ", screen \"" + escaped(shown_, 400) + "\"");
 }
 
 Outcome Process::finish()
@@ -622,7 +626,7 @@ Outcome Process::finish()
             out_.append(buffer, static_cast<std::size_t>(n));
         }
     }
-    return {out_, err_, status_, timeout};
+    return {out_, err_, status_, shown_, timeout};
 }
 
 Outcome run(const std::string& program, std::string_view input, const Launch& how)

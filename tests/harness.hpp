@@ -15,9 +15,12 @@ namespace harness {
 // What a finished run left behind. `status` is the exit status, or 128 plus the signal number
 // when a signal ended the child, as a shell reports it.
 struct Outcome {
-    std::string out;
-    std::string err;
+    std::string out;  // what standard output wrote, unless it was on the terminal
+    std::string err;  // what standard error wrote, unless it was on the terminal
     int status = -1;
+    // With a pseudo-terminal, all it showed: what the streams on it wrote, with its echo of what
+    // was typed.
+    std::string screen{};
     // Set when the child ran past its patience and the harness killed it: which program, on
     // what input, after how long. Expected outcomes leave it empty, so a time-out never
     // compares equal to one.
@@ -60,9 +63,7 @@ struct Launch {
     Output out = Output::pipe;
     std::size_t room = 0;
     // With a pseudo-terminal, the child's standard streams that are on it (by default all
-    // three); the others are as without one. Everything written to the terminal, with its echo
-    // of what was typed, is "the screen": `Outcome::out` when standard output is on it,
-    // otherwise `Outcome::err`.
+    // three); the others are as without one. Everything the terminal shows is `Outcome::screen`.
     std::optional<Terminal> terminal{};
     // The child's address-space limit in bytes (RLIMIT_AS); 0 leaves it unlimited.
     std::size_t address_space = 0;
@@ -112,8 +113,8 @@ public:
     // it once they see their text.) False if the child ended or patience ran out first.
     bool type_echoed(std::string_view bytes);
 
-    // Waits until standard output ends with `text`; false if the child ended or patience ran out
-    // first.
+    // Waits until what standard output wrote (on the screen, if it is on the terminal) ends with
+    // `text`; false if the child ended or patience ran out first.
     bool await(std::string_view text);
 
     // Waits until the program sleeps in a read(2) of its standard input, as a program does once
@@ -155,14 +156,15 @@ private:
     Fd in_;  // our end of the child's standard input, or a copy of the terminal's master side
     Fd out_fd_;
     Fd err_fd_;
-    Fd screen_;                     // the terminal's master side, read in place of one of the two
-    std::string* shown_ = nullptr;  // out_ or err_, which the screen fills
-    Fd file_;                       // the file behind Output::limited
+    Fd screen_;               // the terminal's master side
+    bool out_shown_ = false;  // standard output is on the terminal
+    Fd file_;                 // the file behind Output::limited
     bool closing_ = false;
     std::string pending_;
     std::string typed_;
     std::string out_;
     std::string err_;
+    std::string shown_;  // what the screen showed
 };
 
 // Runs `program` with `input` on standard input until it ends. Through a launcher it runs again,

@@ -184,7 +184,8 @@ TEST_P(HostileChild, ComesBackInTimeWithWhatHappened)
     const auto cpu = cpu_time() - cpu_before;
 
     if (h.out) {
-        EXPECT_EQ(outcome.out, *h.out);
+        // On a terminal, what standard output writes is on the screen.
+        EXPECT_EQ(h.how.terminal ? outcome.screen : outcome.out, *h.out);
     }
     EXPECT_EQ(outcome.err, h.err);
     EXPECT_EQ(outcome.status, h.status);

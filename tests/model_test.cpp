@@ -94,21 +94,23 @@ Dialogue two_reads(std::string_view in, const std::string& heading, const std::s
 
 harness::Outcome sum_model(std::string_view in)
 {
-    auto [out, read1, read2] = two_reads(in, programs::sum_heading, "Int1: ", "Int2: ");
+    auto [out, read1, read2] = two_reads(in, programs::sum_heading, programs::sum_first, programs::sum_second);
     if (!read1.value || !read2.value) {
         return stopped(out, "sum_two_integers", read1.value ? read2.why : read1.why);
     }
     const std::int64_t first = *read1.value;
     const std::int64_t second = *read2.value;
-    out += std::to_string(first) + " + " + std::to_string(second) + " = " + std::to_string(first + second) + "\n";
+    out += programs::sum_result(std::to_string(first), std::to_string(second), std::to_string(first + second));
     return {out, "", 0};
 }
 
 // The quotient and remainder are not computed here: the printed pair must be the one pair that
-// satisfies the definition of truncating division.
+// satisfies the definition of truncating division. Where it does not, the model expects a text
+// that says what the pair must be, which no program prints.
 harness::Outcome quotient_model(std::string_view in, const harness::Outcome& actual)
 {
-    auto [out, read1, read2] = two_reads(in, programs::quotient_heading, "Enter dividend: ", "Enter divisor: ");
+    auto [out, read1, read2] =
+        two_reads(in, programs::quotient_heading, programs::dividend_prompt, programs::divisor_prompt);
     if (!read1.value || !read2.value) {
         return stopped(out, "quotient_remainder", read1.value ? read2.why : read1.why);
     }
@@ -117,16 +119,17 @@ harness::Outcome quotient_model(std::string_view in, const harness::Outcome& act
     if (divisor == 0) {
         return stopped(out, "quotient_remainder", "division by zero");
     }
-    out += "Quotient = ";
-
-    // Take the two numbers from what the program printed, then hold them to the definition.
+    // Take the two numbers from what the program printed, between the words that stand before
+    // each (the result's text without its numbers), then hold them to the definition.
+    const std::string words = programs::quotient_result("", "");
+    const std::string_view label =
+        std::string_view(words).substr(words.find('\n'), words.size() - 1 - words.find('\n'));
     const std::string_view printed(actual.out);
     std::int64_t quotient = 0;
     std::int64_t remainder = 0;
-    const char* p = printed.data() + std::min(out.size(), printed.size());
+    const char* p = printed.data() + std::min(out.size() + words.find('\n'), printed.size());
     const char* end = printed.data() + printed.size();
     auto parsed = std::from_chars(p, end, quotient);
-    const std::string_view label = "\nRemainder = ";
     if (parsed.ec == std::errc{} &&
         std::string_view(parsed.ptr, static_cast<std::size_t>(end - parsed.ptr)).starts_with(label)) {
         parsed = std::from_chars(parsed.ptr + label.size(), end, remainder);
@@ -137,16 +140,17 @@ harness::Outcome quotient_model(std::string_view in, const harness::Outcome& act
     const bool smaller = bounded && std::llabs(remainder) < std::llabs(divisor);
     const bool sign = remainder == 0 || (remainder < 0) == (dividend < 0);
     if (!exact || !smaller || !sign) {
-        ADD_FAILURE() << "the printed quotient " << quotient << " and remainder " << remainder << " do not truncate "
-                      << dividend << " / " << divisor;
+        const std::string wanted =
+            "<what truncates " + std::to_string(dividend) + " / " + std::to_string(divisor) + ">";
+        return {out + programs::quotient_result(wanted, wanted), "", 0};
     }
-    out += std::to_string(quotient) + "\nRemainder = " + std::to_string(remainder) + "\n";
+    out += programs::quotient_result(std::to_string(quotient), std::to_string(remainder));
     return {out, "", 0};
 }
 
 harness::Outcome ascii_model(std::string_view in)
 {
-    std::string out = "Enter a character: ";
+    std::string out = programs::ascii_prompt;
     std::size_t pos = 0;
     while (pos < in.size() && is_space(in[pos])) {
         ++pos;
@@ -156,7 +160,7 @@ harness::Outcome ascii_model(std::string_view in)
     }
     const auto byte = static_cast<unsigned char>(in[pos]);
     const int code = byte < 128 ? byte : byte - 256;
-    out += "ASCII Value of " + std::string(1, in[pos]) + " is " + std::to_string(code);
+    out += programs::ascii_result(std::string(1, in[pos]), std::to_string(code));
     return {out, "", 0};
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -180,8 +181,47 @@ inline const std::string swap_text =
     "After swapping.\n"
     "a = 10, b = 5\n";
 
+// The reading programs' texts: each heading, its prompts, and the lines of a result.
 inline const std::string sum_heading = "- Sum of Two integers -\n";
+inline const std::string sum_first = "Int1: ";
+inline const std::string sum_second = "Int2: ";
+inline std::string sum_result(std::string_view first, std::string_view second, std::string_view sum)
+{
+    return std::string(first).append(" + ").append(second).append(" = ").append(sum).append("\n");
+}
 inline const std::string quotient_heading = "- Quotient & Remainder -\n";
+inline const std::string dividend_prompt = "Enter dividend: ";
+inline const std::string divisor_prompt = "Enter divisor: ";
+inline std::string quotient_result(std::string_view quotient, std::string_view remainder)
+{
+    return std::string("Quotient = ").append(quotient).append("\nRemainder = ").append(remainder).append("\n");
+}
+inline const std::string ascii_prompt = "Enter a character: ";
+// The byte as it was read, and its code.
+inline std::string ascii_result(std::string_view byte, std::string_view code)
+{
+    return std::string("ASCII Value of ").append(byte).append(" is ").append(code);
+}
+
+// Each program's usual run: what it is given, and all it prints.
+struct Usual {
+    std::string name;
+    std::string program;
+    std::string input;
+    std::string out;
+
+    // gtest prints every parameter as it registers the tests: the name says enough.
+    friend void PrintTo(const Usual& c, std::ostream* os) { *os << c.name; }
+};
+inline const Usual usual[] = {
+    {"HelloWords", hello_words, "", greeting},
+    {"SumTwoIntegers", sum_two_integers, "3\n4\n", sum_heading + sum_first + sum_second + sum_result("3", "4", "7")},
+    {"QuotientRemainder", quotient_remainder, "17\n5\n",
+     quotient_heading + dividend_prompt + divisor_prompt + quotient_result("3", "2")},
+    {"SwapNumbers", swap_numbers, "", swap_text},
+    {"AsciiValue", ascii_value, "A\n", ascii_prompt + ascii_result("A", "65")},
+};
+
 // How a failed read of a number ends, after the program's name.
 inline const std::string end_of_input = ": end of input: expected a whole number\n";
 inline const std::string not_a_number = ": expected a whole number\n";

@@ -11,32 +11,17 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// A program with input it accepts and the bytes it then prints.
-struct Usual {
-    std::string name;
-    std::string program;
-    std::string input;
-    std::string out;
-
-    // gtest prints every parameter as it registers the tests: the name says enough.
-    friend void PrintTo(const Usual& c, std::ostream* os) { *os << c.name; }
-};
-
-const Usual usual[] = {
-    {"HelloWords", programs::hello_words, "", programs::greeting},
-    {"SumTwoIntegers", programs::sum_two_integers, "3\n4\n", programs::sum_heading + "Int1: Int2: 3 + 4 = 7\n"},
-    {"QuotientRemainder", programs::quotient_remainder, "17\n5\n",
-     programs::quotient_heading + "Enter dividend: Enter divisor: Quotient = 3\nRemainder = 2\n"},
-    {"SwapNumbers", programs::swap_numbers, "", programs::swap_text},
-    {"AsciiValue", programs::ascii_value, "A\n", "Enter a character: ASCII Value of A is 65"},
-};
+using programs::Usual;
+using programs::usual;
 
 class EveryProgram : public testing::TestWithParam<Usual> {};
 INSTANTIATE_TEST_SUITE_P(Usual, EveryProgram, testing::ValuesIn(usual), testing::PrintToStringParamName());
@@ -47,31 +32,39 @@ TEST_P(EveryProgram, IgnoresArguments)
     EXPECT_EQ(programs::run(u.program, u.input, {.args = {"--help", "-x", "17"}}), (harness::Outcome{u.out, "", 0}));
 }
 
-TEST_P(EveryProgram, ReportsAFullDevice)
-{
-    const Usual& u = GetParam();
-    EXPECT_EQ(programs::run(u.program, u.input, {.out = harness::Output::full}),
-              (harness::Outcome{"", programs::name_of(u.program) + ": write error: No space left on device\n", 1}));
-}
+// Standard output that cannot take what the program writes: the program says why, after its
+// name, and stops with status 1.
+struct WriteFault {
+    std::string name;
+    harness::Output out;
+    std::string err;  // after the program's name
+};
 
-TEST_P(EveryProgram, ReportsAClosedOutput)
+const WriteFault write_faults[] = {
+    {"FullDevice", harness::Output::full, ": write error: No space left on device\n"},
+    {"ClosedOutput", harness::Output::closed, ": write error: Bad file descriptor\n"},
+    // The last line is where a missing flush would lose an error: the output so far fits, the
+    // last byte does not.
+    {"DiskThatFillsUpAtTheLastByte", harness::Output::limited, programs::file_too_large},
+};
+
+class WriteFaults : public testing::TestWithParam<std::tuple<Usual, WriteFault>> {};
+INSTANTIATE_TEST_SUITE_P(Usual, WriteFaults,
+                         testing::Combine(testing::ValuesIn(usual), testing::ValuesIn(write_faults)),
+                         [](const testing::TestParamInfo<WriteFaults::ParamType>& run) {
+                             return std::get<0>(run.param).name + std::get<1>(run.param).name;
+                         });
+
+TEST_P(WriteFaults, AreReported)
 {
-    if (const std::string why = programs::not_given(harness::Input::pipe, harness::Output::closed); !why.empty()) {
+    const auto& [u, fault] = GetParam();
+    if (const std::string why = programs::not_given(harness::Input::pipe, fault.out); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    const Usual& u = GetParam();
-    EXPECT_EQ(programs::run(u.program, u.input, {.out = harness::Output::closed}),
-              (harness::Outcome{"", programs::name_of(u.program) + ": write error: Bad file descriptor\n", 1}));
-}
-
-// The last line is where a missing flush would lose an error: the output so far fits, the last
-// byte does not.
-TEST_P(EveryProgram, ReportsADiskThatFillsUpAtTheLastByte)
-{
-    const Usual& u = GetParam();
-    EXPECT_EQ(programs::run(u.program, u.input, {.out = harness::Output::limited, .room = u.out.size() - 1}),
-              (harness::Outcome{u.out.substr(0, u.out.size() - 1),
-                                programs::name_of(u.program) + programs::file_too_large, 1}));
+    // Room for all but the last byte, where the output is a file that fills up.
+    const std::size_t room = fault.out == harness::Output::limited ? u.out.size() - 1 : 0;
+    EXPECT_EQ(programs::run(u.program, u.input, {.out = fault.out, .room = room}),
+              (harness::Outcome{u.out.substr(0, room), programs::name_of(u.program) + fault.err, 1}));
 }
 
 // Standard input closed: the programs that read report the system's refusal, the others do
@@ -219,12 +212,12 @@ TEST_P(OneWrite, PerMessage)
     EXPECT_EQ(writes, 1) << seen;
 }
 
-// Prompts and their answers: each prompt must have arrived before its answer is typed.
+// Prompts and their answers, which make the program's usual input: each prompt must have
+// arrived before its answer is typed, and the run then prints the usual output.
 struct Exchange {
     std::string name;
     std::string program;
     std::vector<std::pair<std::string, std::string>> steps;  // output so far, then the answer
-    std::string out;
 
     // gtest prints every parameter as it registers the tests: the name says enough.
     friend void PrintTo(const Exchange& c, std::ostream* os) { *os << c.name; }
@@ -233,13 +226,11 @@ struct Exchange {
 const Exchange exchanges[] = {
     {"Sum",
      programs::sum_two_integers,
-     {{programs::sum_heading + "Int1: ", "3\n"}, {"Int2: ", "4\n"}},
-     programs::sum_heading + "Int1: Int2: 3 + 4 = 7\n"},
+     {{programs::sum_heading + programs::sum_first, "3\n"}, {programs::sum_second, "4\n"}}},
     {"Quotient",
      programs::quotient_remainder,
-     {{programs::quotient_heading + "Enter dividend: ", "17\n"}, {"Enter divisor: ", "5\n"}},
-     programs::quotient_heading + "Enter dividend: Enter divisor: Quotient = 3\nRemainder = 2\n"},
-    {"Ascii", programs::ascii_value, {{"Enter a character: ", "A\n"}}, "Enter a character: ASCII Value of A is 65"},
+     {{programs::quotient_heading + programs::dividend_prompt, "17\n"}, {programs::divisor_prompt, "5\n"}}},
+    {"Ascii", programs::ascii_value, {{programs::ascii_prompt, "A\n"}}},
 };
 
 class Prompts : public testing::TestWithParam<Exchange> {};
@@ -255,7 +246,10 @@ TEST_P(Prompts, ArriveBeforeAnyInputIsGiven)
         ASSERT_TRUE(process.await(seen)) << "no prompt \"" << harness::escaped(prompt) << "\": " << process.describe();
         process.type(answer);
     }
-    EXPECT_EQ(process.finish(), (harness::Outcome{d.out, "", 0}));
+    const auto run =
+        std::find_if(std::begin(usual), std::end(usual), [&](const Usual& u) { return u.program == d.program; });
+    ASSERT_NE(run, std::end(usual)) << "no usual run of " << d.program;
+    EXPECT_EQ(process.finish(), (harness::Outcome{run->out, "", 0}));
 }
 
 }  // namespace
