@@ -113,7 +113,12 @@ async function start(program) {
             // each buffer of the read in turn, which only the first line handed over fills.
             imports.fd_read = new WebAssembly.Suspending(async (fdNumber, iovs, count, nread) => {
                 if (fdNumber === 0) {
-                    await tty.readable();
+                    status.dataset.reading = "";
+                    try {
+                        await tty.readable();
+                    } finally {
+                        delete status.dataset.reading;
+                    }
                 }
                 return shim.wasiImport.fd_read(fdNumber, iovs, count, nread);
             });
