@@ -5,6 +5,7 @@
 #include <io.h>
 #endif
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -12,7 +13,15 @@
 #include <vector>
 
 int main()
-try {
+{
+    // Out of memory, the program says so and ends. The message is written without allocating, and
+    // past the streams, which may be half built when memory ran out; exit() then flushes what they
+    // hold, as a return from main would. No exception is needed, so this holds where there are none.
+    std::set_new_handler([] {
+        static constexpr char message[] = "hello_words: out of memory\n";
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+        std::exit(1);
+    });
 #ifdef _WIN32
     // Bytes as they are: Windows would write each line end as two bytes and end input at 0x1A.
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -34,9 +43,4 @@ try {
         return 1;
     }
     return 0;
-} catch (const std::bad_alloc&) {
-    // Written without allocating, and past the streams, which may be half built when memory ran out.
-    static constexpr char message[] = "hello_words: out of memory\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
-    return 1;
 }
