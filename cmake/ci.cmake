@@ -2,7 +2,7 @@
 # itself: `ctest --preset ci -j N` runs them all, N tests' worth of cores at once, ordered by the
 # fixtures below (a clean Debian system's tarball, the package built in it, wine's server, the
 # test build that other checks run their suite from); `-L AREA` runs one area (suite, targets,
-# downloads, dist, lint, bench, archive, debian) and `-R NAME` one check, with the fixtures it
+# downloads, dist, lint, bench, archive, debian, web) and `-R NAME` one check, with the fixtures it
 # needs. Each test runs a subcommand of .ci/check, which keeps the test's whole output in
 # logs/<name>.log here (the name with "." for "/"), and skips where it lacks root or a tool, or
 # fails under PROVA_TEST_TOOLS_REQUIRED (as in CI). The systems, tarballs and packages go in
@@ -132,6 +132,19 @@ prova_ci_test(lint/all AREA lint JOBS TIMEOUT 900 COST 125 REQUIRES test_build C
 # The start-up benchmark, on the release build that the portable archive is made from too.
 prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr/bin/time LOCK build/release
     COMMAND bench)
+
+# The page (the web preset, in build/web), and every screen of web/screens.mjs typed at it in
+# headless Chromium and Firefox, with a screenshot of each program in the logs folder; then the
+# line discipline broken on purpose (Backspace erasing one byte), which must fail the one screen
+# that shows it.
+set(web_check web --modules build/web-build/web/npm/node_modules --page build/web)
+prova_ci_test(web/page AREA web TIMEOUT 900 COST 40 TOOLS npm clang++-19 SETUP web_page LOCK build/web COMMAND build web)
+prova_ci_test(web/chromium AREA web TIMEOUT 1200 COST 200 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_check} --browser chromium --shots ${PROVA_CI_LOGS})
+prova_ci_test(web/firefox AREA web TIMEOUT 1500 COST 300 TOOLS node firefox-esr REQUIRES web_page
+    COMMAND ${web_check} --browser firefox --shots ${PROVA_CI_LOGS})
+prova_ci_test(web/fault-caught AREA web TIMEOUT 1200 COST 200 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_check} --browser chromium --fault erase-byte --expect-failure AsciiBackspaceErasesACharacter)
 
 # The portable archive: its checks on the test build (its archive preset); and every target's
 # archive, made again from another clone, path, time and umask, which must give the same bytes
