@@ -4,7 +4,9 @@
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/wasm" "${OUT}/src" "${OUT}/licenses" "${OUT}/xterm" "${OUT}/wasi")
 file(COPY ${PAGE} DESTINATION "${OUT}")
-file(COPY "${NPM}/@xterm/xterm/lib/xterm.mjs" "${NPM}/@xterm/xterm/css/xterm.css" DESTINATION "${OUT}/xterm")
+# xterm.js as a module, named .js: not every server knows .mjs for JavaScript, which a module needs.
+file(COPY_FILE "${NPM}/@xterm/xterm/lib/xterm.mjs" "${OUT}/xterm/xterm.js")
+file(COPY "${NPM}/@xterm/xterm/css/xterm.css" DESTINATION "${OUT}/xterm")
 file(GLOB shim "${NPM}/@bjorn3/browser_wasi_shim/dist/*.js")
 file(COPY ${shim} DESTINATION "${OUT}/wasi")
 foreach(name program source IN ZIP_LISTS NAMES PROGRAMS SOURCES)

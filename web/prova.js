@@ -1,7 +1,7 @@
 // The page: one program at a time, at index.html#<program>, in a terminal beside its source.
 // The program is WebAssembly for WASI; its reads of standard input wait for a line typed at the
 // terminal, through WebAssembly's promise integration (JSPI), which suspends the program there.
-import { Terminal } from "./xterm/xterm.mjs";
+import { Terminal } from "./xterm/xterm.js";
 import { WASI, WASIProcExit, Fd, wasi } from "./wasi/index.js";
 import { LineDiscipline } from "./tty.js";
 
