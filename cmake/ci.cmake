@@ -145,6 +145,9 @@ prova_ci_test(web/firefox AREA web TIMEOUT 1500 COST 300 TOOLS node firefox-esr 
     COMMAND ${web_check} --browser firefox --shots ${PROVA_CI_LOGS})
 prova_ci_test(web/fault-caught AREA web TIMEOUT 1200 COST 200 TOOLS node chromium REQUIRES web_page
     COMMAND ${web_check} --browser chromium --fault erase-byte --expect-failure AsciiBackspaceErasesACharacter)
+# The page's benchmark: its weight, and the time to its first prompt in Chromium (figures only).
+prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 30 TOOLS node chromium REQUIRES web_page LOCK build/web
+    COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)
 
 # The portable archive: its checks on the test build (its archive preset); and every target's
 # archive, made again from another clone, path, time and umask, which must give the same bytes

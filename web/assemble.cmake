@@ -1,6 +1,7 @@
 # Makes the page's folder OUT anew: the page's own files (PAGE), the npm packages' files it
-# loads (from NPM), each program (PROGRAMS, named after NAMES) and its source (SOURCES), and
-# under licenses/ the notice and the licences (LICENSES) of all of it.
+# loads (from NPM, which has binaryen's wasm-opt too), each program (PROGRAMS, named after
+# NAMES) and its source (SOURCES), and under licenses/ the notice and the licences (LICENSES) of
+# all of it.
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/wasm" "${OUT}/src" "${OUT}/licenses" "${OUT}/xterm" "${OUT}/wasi")
 file(COPY ${PAGE} DESTINATION "${OUT}")
@@ -9,8 +10,22 @@ file(COPY_FILE "${NPM}/@xterm/xterm/lib/xterm.mjs" "${OUT}/xterm/xterm.js")
 file(COPY "${NPM}/@xterm/xterm/css/xterm.css" DESTINATION "${OUT}/xterm")
 file(GLOB shim "${NPM}/@bjorn3/browser_wasi_shim/dist/*.js")
 file(COPY ${shim} DESTINATION "${OUT}/wasi")
+# Every module the page imports is named in index.html, so that the browser fetches them all at
+# once as it reads the page, not each one after the module that imports it.
+set(MODULES "")
+file(GLOB_RECURSE modules RELATIVE "${OUT}" "${OUT}/*.js")
+list(REMOVE_ITEM modules prova.js)
+list(SORT modules)
+foreach(module IN LISTS modules)
+    string(APPEND MODULES "<link rel=\"modulepreload\" href=\"${module}\">\n")
+endforeach()
+string(STRIP "${MODULES}" MODULES)
+configure_file("${OUT}/index.html" "${OUT}/index.html" @ONLY)
+# Each program made smaller for its download by binaryen's optimiser, which keeps what it does;
+# the features named are those clang gives wasm32 by default.
 foreach(name program source IN ZIP_LISTS NAMES PROGRAMS SOURCES)
-    file(COPY_FILE "${program}" "${OUT}/wasm/${name}.wasm")
+    execute_process(COMMAND "${NPM}/.bin/wasm-opt" -Oz --enable-mutable-globals --enable-sign-ext
+        -o "${OUT}/wasm/${name}.wasm" "${program}" COMMAND_ERROR_IS_FATAL ANY)
     file(COPY_FILE "${source}" "${OUT}/src/${name}.cpp")
 endforeach()
 list(GET LICENSES 0 project_license)

@@ -156,7 +156,10 @@ async function check(page, screen) {
             await page.$eval(".xterm-helper-textarea", (area, text) => {
                 const data = new DataTransfer();
                 data.setData("text/plain", text);
-                area.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+                const paste = new ClipboardEvent("paste", { bubbles: true, cancelable: true });
+                // Firefox keeps no clipboardData given to a page's own event.
+                Object.defineProperty(paste, "clipboardData", { value: data });
+                area.dispatchEvent(paste);
             }, typed);
         } else {
             await type(page, typed);

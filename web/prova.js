@@ -1,26 +1,78 @@
 // The page: one program at a time, at index.html#<program>, in a terminal beside its source.
 // The program is WebAssembly for WASI; its reads of standard input wait for a line typed at the
 // terminal, through WebAssembly's promise integration (JSPI), which suspends the program there.
-import { Terminal } from "./xterm/xterm.js";
-import { WASI, WASIProcExit, Fd, wasi } from "./wasi/index.js";
-import { LineDiscipline } from "./tty.js";
-
 const programs = ["hello_words", "sum_two_integers", "quotient_remainder", "swap_numbers", "ascii_value"];
+
+function chosen() {
+    const name = decodeURIComponent(location.hash.slice(1));
+    return programs.includes(name) ? name : programs[0];
+}
+
+// The programs compiled, each once it is first run. A module compiles while it downloads where
+// the server says it is WebAssembly; from its bytes otherwise.
+const compiled = new Map();
+function compile(program) {
+    if (!compiled.has(program)) {
+        const url = `wasm/${program}.wasm`;
+        const fetched = () =>
+            fetch(url).then((response) => {
+                if (!response.ok) {
+                    throw new Error(`${url}: ${response.status} ${response.statusText}`);
+                }
+                return response;
+            });
+        compiled.set(
+            program,
+            WebAssembly.compileStreaming(fetched()).catch(async () =>
+                WebAssembly.compile(await (await fetched()).arrayBuffer()),
+            ),
+        );
+    }
+    return compiled.get(program);
+}
+
+// The program of the address starts downloading at once, beside the scripts.
+compile(chosen()).catch(() => {});
+// xterm.js takes the longest to load: the program runs meanwhile, and what it writes waits for
+// the terminal.
+const xterm = import("./xterm/xterm.js");
+const [{ WASI, WASIProcExit, Fd, wasi }, { LineDiscipline }] = await Promise.all([
+    import("./wasi/index.js"),
+    import("./tty.js"),
+]);
 
 const status = document.getElementById("status");
 const sourceName = document.getElementById("source-name");
 const sourceText = document.getElementById("source-text");
 
-const term = new Terminal({
-    screenReaderMode: true,
-    cols: 80,
-    rows: 24,
-    cursorBlink: true,
-    fontFamily: "ui-monospace, 'DejaVu Sans Mono', Menlo, Consolas, monospace",
-    fontSize: 15,
-    scrollback: 1000,
+let term = null;
+const early = []; // what was written before the terminal was there, and whom to tell
+xterm.then(({ Terminal }) => {
+    const opened = new Terminal({
+        screenReaderMode: true,
+        cols: 80,
+        rows: 24,
+        cursorBlink: true,
+        fontFamily: "ui-monospace, 'DejaVu Sans Mono', Menlo, Consolas, monospace",
+        fontSize: 15,
+        scrollback: 1000,
+    });
+    opened.open(document.getElementById("terminal"));
+    opened.onData((data) => run?.tty.input(encoder.encode(data)));
+    for (const [bytes, shown] of early.splice(0)) {
+        opened.write(bytes, shown);
+    }
+    term = opened;
+    term.focus();
 });
-term.open(document.getElementById("terminal"));
+// Writes to the terminal, in the order written, then calls `shown`.
+function show(bytes, shown) {
+    if (term) {
+        term.write(bytes, shown);
+    } else {
+        early.push([bytes, shown]);
+    }
+}
 
 // Standard input, output and error are all the terminal, as when a program is started from a
 // shell: a character device, not seekable, so isatty() says yes for each.
@@ -56,23 +108,6 @@ class Ended extends Error {
 }
 
 let run = null; // the program running: { tty, done }
-const compiled = new Map();
-
-function compile(program) {
-    if (!compiled.has(program)) {
-        compiled.set(
-            program,
-            fetch(`wasm/${program}.wasm`).then(async (response) => {
-                if (!response.ok) {
-                    throw new Error(`wasm/${program}.wasm: ${response.status} ${response.statusText}`);
-                }
-                return WebAssembly.compile(await response.arrayBuffer());
-            }),
-        );
-    }
-    return compiled.get(program);
-}
-
 async function showSource(program) {
     const file = `${program}.cpp`;
     sourceName.textContent = file;
@@ -89,11 +124,11 @@ async function start(program) {
     if (run) {
         run.tty.stop(new Ended(137));
         await run.done;
+        term?.reset();
+        term?.focus();
     }
-    term.reset();
-    term.focus();
     const tty = new LineDiscipline(
-        (bytes) => run === current && term.write(bytes),
+        (bytes) => run === current && show(bytes),
         (signal) => tty.stop(new Ended(128 + signal)),
     );
     const current = { tty, done: null };
@@ -113,6 +148,10 @@ async function start(program) {
             // each buffer of the read in turn, which only the first line handed over fills.
             imports.fd_read = new WebAssembly.Suspending(async (fdNumber, iovs, count, nread) => {
                 if (fdNumber === 0) {
+                    if (!performance.getEntriesByName("prova:first-read").length) {
+                        // For the benchmark: the first prompt is in the terminal, and the program waits.
+                        show(new Uint8Array(), () => performance.mark("prova:first-read"));
+                    }
                     status.dataset.reading = "";
                     try {
                         await tty.readable();
@@ -145,11 +184,6 @@ async function start(program) {
     })();
 }
 
-function chosen() {
-    const name = decodeURIComponent(location.hash.slice(1));
-    return programs.includes(name) ? name : programs[0];
-}
-
 function open() {
     const program = chosen();
     for (const link of document.querySelectorAll("#programs a")) {
@@ -166,7 +200,6 @@ function open() {
 }
 
 const encoder = new TextEncoder();
-term.onData((data) => run?.tty.input(encoder.encode(data)));
 // For keyboards without a Ctrl key.
 for (const [id, key] of [
     ["send-eof", "\x04"],
@@ -174,7 +207,7 @@ for (const [id, key] of [
 ]) {
     document.getElementById(id).addEventListener("click", () => {
         run?.tty.input(encoder.encode(key));
-        term.focus();
+        term?.focus();
     });
 }
 document.getElementById("run-again").addEventListener("click", () => open());
