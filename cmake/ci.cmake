@@ -134,9 +134,9 @@ prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr
     COMMAND bench)
 
 # The page (the web preset, in build/web), and every screen of web/screens.mjs typed at it in
-# headless Chromium and Firefox, with a screenshot of each program in the logs folder; then the
-# line discipline broken on purpose (Backspace erasing one byte), which must fail the one screen
-# that shows it.
+# headless Chromium and Firefox, with a screenshot of each program in the logs folder; then faults
+# made on purpose, each of which must fail the screens that show it: the line discipline broken
+# (Backspace erasing one byte), and a program that misses a flush (its prompt never shows).
 set(web_check web --modules build/web-build/web/npm/node_modules --page build/web)
 prova_ci_test(web/page AREA web TIMEOUT 900 COST 40 TOOLS npm clang++-19 SETUP web_page LOCK build/web COMMAND build web)
 prova_ci_test(web/chromium AREA web TIMEOUT 1200 COST 200 TOOLS node chromium REQUIRES web_page
@@ -145,6 +145,9 @@ prova_ci_test(web/firefox AREA web TIMEOUT 1500 COST 300 TOOLS node firefox-esr 
     COMMAND ${web_check} --browser firefox --shots ${PROVA_CI_LOGS})
 prova_ci_test(web/fault-caught AREA web TIMEOUT 1200 COST 200 TOOLS node chromium REQUIRES web_page
     COMMAND ${web_check} --browser chromium --fault erase-byte --expect-failure AsciiBackspaceErasesACharacter)
+prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 40 TOOLS node chromium REQUIRES web_page LOCK build/web
+    COMMAND web-fault web-fault-unflushed --modules build/web-build/web/npm/node_modules --browser chromium
+    --only SumExactBeyondTheRange --expect-failure SumExactBeyondTheRange)
 # The page's benchmark: its weight, and the time to its first prompt in Chromium (figures only).
 prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 30 TOOLS node chromium REQUIRES web_page LOCK build/web
     COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)

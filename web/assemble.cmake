@@ -1,5 +1,5 @@
 # Makes the page's folder OUT anew: the page's own files (PAGE), the npm packages' files it
-# loads (from NPM, which has binaryen's wasm-opt too), each program (PROGRAMS, named after
+# loads (from NPM), each program (PROGRAMS, named after
 # NAMES) and its source (SOURCES), and under licenses/ the notice and the licences (LICENSES) of
 # all of it.
 file(REMOVE_RECURSE "${OUT}")
@@ -21,11 +21,9 @@ foreach(module IN LISTS modules)
 endforeach()
 string(STRIP "${MODULES}" MODULES)
 configure_file("${OUT}/index.html" "${OUT}/index.html" @ONLY)
-# Each program made smaller for its download by binaryen's optimiser, which keeps what it does;
-# the features named are those clang gives wasm32 by default.
+# Each program made smaller for its download (WASM_OPT, the optimiser's command).
 foreach(name program source IN ZIP_LISTS NAMES PROGRAMS SOURCES)
-    execute_process(COMMAND "${NPM}/.bin/wasm-opt" -Oz --enable-mutable-globals --enable-sign-ext
-        -o "${OUT}/wasm/${name}.wasm" "${program}" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${WASM_OPT} -o "${OUT}/wasm/${name}.wasm" "${program}" COMMAND_ERROR_IS_FATAL ANY)
     file(COPY_FILE "${source}" "${OUT}/src/${name}.cpp")
 endforeach()
 list(GET LICENSES 0 project_license)

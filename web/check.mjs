@@ -4,9 +4,9 @@
 // compares the terminal's rows (its screen-reader text) and the exit status with the screen
 // expected. The page is served from its folder by a plain static server on loopback.
 //   node web/check.mjs --browser chromium|firefox --page DIR --modules NODE_MODULES [--shots DIR]
-//       [--only NAME] [--fault erase-byte --expect-failure NAME]
+//       [--only NAME] [--fault erase-byte] [--expect-failure NAME]
 // --shots keeps a screenshot of each program; --fault serves the page with a fault made on
-// purpose, and the check then passes only if screen NAME, and only it, fails.
+// purpose; with --expect-failure the check passes only if screen NAME, and only it, fails.
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { readFile, mkdir } from "node:fs/promises";
@@ -237,9 +237,10 @@ try {
 }
 const expected = options["expect-failure"];
 if (expected) {
+    const fault = options.fault ?? `of the page in ${root}`;
     const caught = failed.length === 1 && failed[0] === expected;
-    console.log(caught ? `the fault ${options.fault} is caught by ${expected}, and by it alone`
-        : `the fault ${options.fault} should fail ${expected} alone; failed: ${failed.join(" ") || "none"}`);
+    console.log(caught ? `the fault ${fault} is caught by ${expected}, and by it alone`
+        : `the fault ${fault} should fail ${expected} alone; failed: ${failed.join(" ") || "none"}`);
     process.exit(caught ? 0 : 1);
 }
 console.log(`${chosen.length - failed.length} of ${chosen.length} screens as expected${failed.length ? `; failed: ${failed.join(" ")}` : ""}`);
