@@ -179,11 +179,46 @@ async function check(page, screen) {
         await new Promise((done) => setTimeout(done, 100));
     } while (Date.now() < end);
     const faults = [];
+    // The program's source beside it, the file's own text under its name.
+    const [name, text] = await page.$eval("#source", (s) => [s.querySelector("h2").textContent, s.querySelector("code").textContent]);
+    const source = await readFile(new URL(`../_prova/${screen.program}.cpp`, import.meta.url), "utf8");
+    if (name !== `${screen.program}.cpp` || text !== source) {
+        faults.push(`the source shown is not _prova/${screen.program}.cpp: "${name}", ${text.length} characters`);
+    }
     if (JSON.stringify(shown) !== JSON.stringify(want)) {
         faults.push(`the rows, after ${ROWS_DEADLINE} ms:\n    shown:    ${JSON.stringify(shown)}\n    expected: ${JSON.stringify(want)}`);
     }
     if (status !== screen.status) {
         faults.push(`exit status ${status}, expected ${screen.status}`);
+    }
+    return faults;
+}
+
+// The other ways to a program: picked from the list, and run again.
+async function picked(page) {
+    const swap = screens.find((s) => s.name === "SwapNumbers");
+    await page.goto("about:blank");
+    await page.goto(`${base}/index.html#hello_words`);
+    await until(page, "hello_words' end", EXIT_DEADLINE, () => "exit" in document.getElementById("status").dataset);
+    await page.click('#programs a[href="#swap_numbers"]');
+    const faults = [];
+    for (const how of ["picked", "run again"]) {
+        if (how === "run again") {
+            await page.click("#run-again");
+        }
+        await until(page, `swap_numbers' end, ${how}`, EXIT_DEADLINE, () =>
+            document.getElementById("status").textContent === "swap_numbers exited with status 0");
+        const end = Date.now() + ROWS_DEADLINE;
+        let shown;
+        do {
+            shown = await rowsShown(page);
+        } while (JSON.stringify(shown) !== JSON.stringify(rowsOf(swap.screen)) && Date.now() < end);
+        if (JSON.stringify(shown) !== JSON.stringify(rowsOf(swap.screen))) {
+            faults.push(`${how}, the rows: ${JSON.stringify(shown)}`);
+        }
+    }
+    if (!page.url().endsWith("#swap_numbers")) {
+        faults.push(`the address is ${page.url()}`);
     }
     return faults;
 }
@@ -212,6 +247,13 @@ try {
     page.setDefaultNavigationTimeout(30000);
     page.on("pageerror", (e) => console.log(`  the page: ${e.message}`));
     const shot = new Set();
+    if (!options.only) {
+        const why = await picked(page).catch((e) => [e.message]);
+        console.log(why.length ? `FAILED PickedAndRunAgain: ${why.join("; ")}` : "ok PickedAndRunAgain");
+        if (why.length) {
+            failed.push("PickedAndRunAgain");
+        }
+    }
     for (const screen of chosen) {
         let why;
         try {
