@@ -161,6 +161,10 @@ async function check(page, screen) {
                 Object.defineProperty(paste, "clipboardData", { value: data });
                 area.dispatchEvent(paste);
             }, typed);
+        } else if (how === "buttons") {
+            for (const c of typed) {
+                await page.click({ "\x04": "#send-eof", "\x03": "#send-intr" }[c]);
+            }
         } else {
             await type(page, typed);
         }

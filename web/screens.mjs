@@ -1,7 +1,7 @@
 // The screens the page must show: each one a program, the keys a person types at each prompt, and
 // the bytes (one a character, as in C++) a Linux terminal shows for them with the programs built with libc++, which starts
 // every message on a terminal with a line feed, as the cursor's place is never known there.
-// Keys (typed, or "pasted" in one go): "\n" Enter, "\x04" Ctrl-D, "\x03" Ctrl-C, "\x7f" Backspace, "\x15" Ctrl-U, "\x17" Ctrl-W.
+// Keys (typed, "pasted" in one go, or Ctrl-D and Ctrl-C from the page's "buttons"): "\n" Enter, "\x04" Ctrl-D, "\x03" Ctrl-C, "\x7f" Backspace, "\x15" Ctrl-U, "\x17" Ctrl-W.
 const sumHeading = "- Sum of Two integers -\r\n";
 const quotientHeading = "- Quotient & Remainder -\r\n";
 const notANumber = "sum_two_integers: expected a whole number\r\n";
@@ -155,4 +155,7 @@ export const screens = [
     ["SumSecondLineTypedAhead", "sum_two_integers", [["Int1: ", "7\n8\n", "pasted"]], sumHeading + "Int1: 7\r\n8\r\nInt2: 7 + 8 = 15\r\n", 0],
     ["SumInterrupted", "sum_two_integers", [["Int1: ", "12\x03"]], sumHeading + "Int1: 12^C", 130],
     ["AsciiInterrupted", "ascii_value", [["Enter a character: ", "\x03"]], "Enter a character: ^C", 130],
+    // The buttons for keyboards without a Ctrl key.
+    ["SumEndsByTheButton", "sum_two_integers", [["Int1: ", "\x04", "buttons"]], sumHeading + "Int1: \r\n" + sumEnded, 1],
+    ["AsciiInterruptedByTheButton", "ascii_value", [["Enter a character: ", "\x03", "buttons"]], "Enter a character: ^C", 130],
 ].map(([name, program, steps, screen, status]) => ({ name, program, steps, screen, status }));
