@@ -30,11 +30,13 @@ const loads = Number(options.loads);
 const wasmLimit = 200 * 1000;
 const startLimit = 1.5;
 
-// The empty terminal: xterm.js and its styles from the page's folder, opened, nothing written.
+// The empty terminal: xterm.js and its styles from the page's folder, opened with the page's
+// options, nothing written.
 const empty = `<!doctype html><html><head><meta charset="utf-8"><link rel="stylesheet" href="xterm/xterm.css">
 <script type="module">
 import { Terminal } from "./xterm/xterm.js";
-const term = new Terminal({ screenReaderMode: true, cols: 80, rows: 24 });
+const term = new Terminal({ screenReaderMode: true, cols: 80, rows: 24, cursorBlink: true, scrollback: 1000,
+    fontFamily: "ui-monospace, 'DejaVu Sans Mono', Menlo, Consolas, monospace", fontSize: 15 });
 term.open(document.getElementById("terminal"));
 term.write(new Uint8Array(), () => performance.mark("prova:first-read"));
 </script></head><body><div id="terminal"></div></body></html>`;
