@@ -35,8 +35,8 @@ const startLimit = 1.5;
 const empty = `<!doctype html><html><head><meta charset="utf-8"><link rel="stylesheet" href="xterm/xterm.css">
 <script type="module">
 import { Terminal } from "./xterm/xterm.js";
-const term = new Terminal({ screenReaderMode: true, cols: 80, rows: 24, cursorBlink: true, scrollback: 1000,
-    fontFamily: "ui-monospace, 'DejaVu Sans Mono', Menlo, Consolas, monospace", fontSize: 15 });
+import { options } from "./terminal.js";
+const term = new Terminal(options);
 term.open(document.getElementById("terminal"));
 term.write(new Uint8Array(), () => performance.mark("prova:first-read"));
 </script></head><body><div id="terminal"></div></body></html>`;

@@ -36,9 +36,10 @@ compile(chosen()).catch(() => {});
 // xterm.js takes the longest to load: the program runs meanwhile, and what it writes waits for
 // the terminal.
 const xterm = import("./xterm/xterm.js");
-const [{ WASI, WASIProcExit, Fd, wasi }, { LineDiscipline }] = await Promise.all([
+const [{ WASI, WASIProcExit, Fd, wasi }, { LineDiscipline }, { options }] = await Promise.all([
     import("./wasi/index.js"),
     import("./tty.js"),
+    import("./terminal.js"),
 ]);
 
 const status = document.getElementById("status");
@@ -48,15 +49,7 @@ const sourceText = document.getElementById("source-text");
 let term = null;
 const early = []; // what was written before the terminal was there, and whom to tell
 xterm.then(({ Terminal }) => {
-    const opened = new Terminal({
-        screenReaderMode: true,
-        cols: 80,
-        rows: 24,
-        cursorBlink: true,
-        fontFamily: "ui-monospace, 'DejaVu Sans Mono', Menlo, Consolas, monospace",
-        fontSize: 15,
-        scrollback: 1000,
-    });
+    const opened = new Terminal(options);
     opened.open(document.getElementById("terminal"));
     opened.onData((data) => run?.tty.input(encoder.encode(data)));
     for (const [bytes, shown] of early.splice(0)) {
