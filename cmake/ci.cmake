@@ -138,6 +138,10 @@ prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr
 # made on purpose, each of which must fail the screens that show it: the line discipline broken
 # (Backspace erasing one byte), and a program that misses a flush (its prompt never shows).
 set(web_check web --modules build/web-build/web/npm/node_modules --page build/web)
+# The screens themselves are those of a Linux terminal: each typed on a pseudo-terminal at the
+# programs built with libc++ (the test-libcxx build, which suite/libcxx builds too).
+prova_ci_test(web/linux-screens AREA web JOBS TIMEOUT 900 COST 60 TOOLS clang++ python3 node LOCK build/test-libcxx
+    COMMAND web-linux-screens)
 prova_ci_test(web/page AREA web TIMEOUT 900 COST 40 TOOLS npm clang++-19 SETUP web_page LOCK build/web COMMAND build web)
 prova_ci_test(web/chromium AREA web TIMEOUT 1200 COST 200 TOOLS node chromium REQUIRES web_page
     COMMAND ${web_check} --browser chromium --shots ${PROVA_CI_LOGS})
