@@ -142,18 +142,18 @@ set(web_check web --modules build/web-build/web/npm/node_modules --page build/we
 # programs built with libc++ (the test-libcxx build, which suite/libcxx builds too).
 prova_ci_test(web/linux-screens AREA web JOBS TIMEOUT 900 COST 60 TOOLS clang++ python3 node LOCK build/test-libcxx
     COMMAND web-linux-screens)
-prova_ci_test(web/page AREA web TIMEOUT 900 COST 40 TOOLS npm clang++-19 SETUP web_page LOCK build/web COMMAND build web)
-prova_ci_test(web/chromium AREA web TIMEOUT 1200 COST 200 TOOLS node chromium REQUIRES web_page
+prova_ci_test(web/page AREA web TIMEOUT 900 COST 30 TOOLS npm clang++-19 SETUP web_page LOCK build/web COMMAND build web)
+prova_ci_test(web/chromium AREA web TIMEOUT 1200 COST 115 TOOLS node chromium REQUIRES web_page
     COMMAND ${web_check} --browser chromium --shots ${PROVA_CI_LOGS})
-prova_ci_test(web/firefox AREA web TIMEOUT 1500 COST 300 TOOLS node firefox-esr REQUIRES web_page
+prova_ci_test(web/firefox AREA web TIMEOUT 1500 COST 135 TOOLS node firefox-esr REQUIRES web_page
     COMMAND ${web_check} --browser firefox --shots ${PROVA_CI_LOGS})
-prova_ci_test(web/fault-caught AREA web TIMEOUT 1200 COST 200 TOOLS node chromium REQUIRES web_page
+prova_ci_test(web/fault-caught AREA web TIMEOUT 1200 COST 115 TOOLS node chromium REQUIRES web_page
     COMMAND ${web_check} --browser chromium --fault erase-byte --expect-failure AsciiBackspaceErasesACharacter)
-prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 40 TOOLS node chromium REQUIRES web_page LOCK build/web
+prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 20 TOOLS node chromium REQUIRES web_page LOCK build/web
     COMMAND web-fault web-fault-unflushed --modules build/web-build/web/npm/node_modules --browser chromium
     --only SumExactBeyondTheRange --expect-failure SumExactBeyondTheRange)
 # The page's benchmark: its weight, and the time to its first prompt in Chromium (figures only).
-prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 30 TOOLS node chromium REQUIRES web_page LOCK build/web
+prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page LOCK build/web
     COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)
 
 # The portable archive: its checks on the test build (its archive preset); and every target's
