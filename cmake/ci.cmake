@@ -73,7 +73,7 @@ prova_ci_test(suite/memcheck AREA suite JOBS TIMEOUT 1500 COST 65 TOOLS valgrind
 prova_ci_test(suite/test-build AREA suite JOBS TIMEOUT 900 COST 30 SETUP test_build COMMAND build test)
 
 # The programs for each other target, and the test build's suite against them under their
-# emulators; wine's server runs for the Windows programs' checks.
+# emulators (node's WASI for WebAssembly); wine's server runs for the Windows programs' checks.
 prova_ci_test(targets/wine-started AREA targets TIMEOUT 600 COST 10 TOOLS wine wineserver wineboot
     SETUP wine COMMAND wine-start)
 prova_ci_test(targets/wine-stopped AREA targets TIMEOUT 120 TOOLS wineserver CLEANUP wine COMMAND wine-stop)
@@ -84,12 +84,14 @@ set(aarch64_tools aarch64-linux-gnu-g++ qemu-aarch64)
 set(armhf_tools arm-linux-gnueabihf-g++ qemu-arm)
 set(s390x_tools s390x-linux-gnu-g++ qemu-s390x)
 set(mingw-w64_tools x86_64-w64-mingw32-g++ wine setarch)
+set(wasi_tools clang++-19 wasm-ld-19 node)
 set(i686_cost 13)
 set(aarch64_cost 34)
 set(armhf_cost 44)
 set(s390x_cost 41)
 set(mingw-w64_cost 63)
-foreach(target IN ITEMS i686 aarch64 armhf s390x mingw-w64)
+set(wasi_cost 45)
+foreach(target IN ITEMS i686 aarch64 armhf s390x mingw-w64 wasi)
     set(fixtures test_build)
     if(target STREQUAL "mingw-w64")
         list(APPEND fixtures wine)

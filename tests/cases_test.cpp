@@ -59,6 +59,9 @@ class Runs : public testing::TestWithParam<Case> {};
 TEST_P(Runs, PrintExactlyTheExpectedBytes)
 {
     const Case& c = GetParam();
+    if (const std::string why = programs::not_given(c.in); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     EXPECT_EQ(programs::run(c.program, c.input, {.in = c.in}), expected(c));
 }
 

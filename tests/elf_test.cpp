@@ -22,7 +22,7 @@ class Hardening : public testing::TestWithParam<std::string> {};
 
 TEST_P(Hardening, IsPieWithFullRelro)
 {
-    if (programs::windows) {
+    if (!programs::elf) {
         GTEST_SKIP() << programs::not_elf;
     }
     const std::string elf = headers_of(GetParam());
@@ -43,7 +43,7 @@ class Linking : public testing::TestWithParam<std::string> {};
 
 TEST_P(Linking, IsAsTheBuildSays)
 {
-    if (programs::windows) {
+    if (!programs::elf) {
         GTEST_SKIP() << programs::not_elf;
     }
     if (!programs::self_contained) {

@@ -68,12 +68,47 @@ inline const std::optional<bool> self_contained = []() -> std::optional<bool> {
     return std::nullopt;
 }();
 
-// Programs built for Windows are named with ".exe"; their files are PE files, not ELF.
-inline const std::string suffix = !info.empty()                                          ? said("suffix", "")
-                                  : std::filesystem::exists(folder + "/hello_words.exe") ? ".exe"
-                                                                                         : "";
+// Programs built for Windows are named with ".exe"; their files are PE files, not ELF. Programs
+// built for WASI are WebAssembly modules named with ".wasm".
+inline const std::string suffix = !info.empty()                                           ? said("suffix", "")
+                                  : std::filesystem::exists(folder + "/hello_words.exe")  ? ".exe"
+                                  : std::filesystem::exists(folder + "/hello_words.wasm") ? ".wasm"
+                                                                                          : "";
 inline const bool windows = suffix == ".exe";
-inline const std::string not_elf = "the programs under test are Windows programs, not ELF files";
+inline const bool wasi = suffix == ".wasm";
+inline const bool elf = !windows && !wasi;
+inline const std::string not_elf = windows ? "the programs under test are Windows programs, not ELF files"
+                                           : "the programs under test are WebAssembly modules, not ELF files";
+
+// Whether the programs under test use LLVM's C++ library, libc++: as this suite does, or as every
+// WASI program does.
+#ifdef _LIBCPP_VERSION
+inline const bool libcxx = true;
+#else
+inline const bool libcxx = wasi;
+#endif
+
+// Why node, which runs WASI programs here, cannot give them these standard streams, or nothing:
+// it opens /dev/null in place of a closed one, and its WASI reads a directory on standard input
+// as a closed descriptor.
+inline std::string not_given(harness::Input in, harness::Output out = harness::Output::pipe)
+{
+    if (!wasi) {
+        return "";
+    }
+    if (in == harness::Input::closed || out == harness::Output::closed) {
+        return "node opens /dev/null in place of a closed standard stream";
+    }
+    if (in == harness::Input::directory) {
+        return "node's WASI reads a directory on standard input as a closed descriptor";
+    }
+    return "";
+}
+// Why a program cannot start with a signal ignored here, or nothing: node sets every signal's
+// disposition itself, whatever it inherited (so, as a background job that reads the terminal, it
+// is stopped, though its shell ignores SIGTTIN).
+inline const std::string no_ignored_signal =
+    wasi ? "node sets every signal's disposition itself: a program it runs cannot inherit an ignored one" : "";
 
 // What the programs start through on this machine, as words (an emulator for another target's
 // programs, say "qemu-aarch64 -L /usr/aarch64-linux-gnu", or "wine"); none for this machine's.

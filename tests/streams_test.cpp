@@ -56,6 +56,9 @@ TEST_P(EveryProgram, ReportsAFullDevice)
 
 TEST_P(EveryProgram, ReportsAClosedOutput)
 {
+    if (const std::string why = programs::not_given(harness::Input::pipe, harness::Output::closed); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const Usual& u = GetParam();
     EXPECT_EQ(programs::run(u.program, u.input, {.out = harness::Output::closed}),
               (harness::Outcome{"", programs::name_of(u.program) + ": write error: Bad file descriptor\n", 1}));
@@ -75,6 +78,9 @@ TEST_P(EveryProgram, ReportsADiskThatFillsUpAtTheLastByte)
 // not notice.
 TEST_P(EveryProgram, TakesAClosedInputAsAReadErrorIfItReads)
 {
+    if (const std::string why = programs::not_given(harness::Input::closed); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const Usual& u = GetParam();
     const harness::Outcome outcome = programs::run(u.program, "", {.in = harness::Input::closed});
     if (u.input.empty()) {

@@ -447,6 +447,10 @@ TEST_P(OnATerminal, ShowsTheExpectedScreen)
         GTEST_SKIP() << "Windows programs meet a console, not a terminal: wine draws one with escape sequences";
     }
     const Session& s = GetParam();
+    // (A shell ignores a signal for the program with "trap ''".)
+    if (!programs::no_ignored_signal.empty() && s.around.find("trap ''") != std::string::npos) {
+        GTEST_SKIP() << programs::no_ignored_signal;
+    }
     harness::Launch how{.terminal = s.on};
     std::string program = s.program;
     if (s.around.empty()) {
@@ -477,12 +481,9 @@ TEST_P(OnATerminal, ShowsTheExpectedScreen)
     harness::Outcome expected =
         s.on.out ? harness::Outcome{s.screen, s.off, s.status} : harness::Outcome{s.off, s.screen, s.status};
     std::string& want = s.on.out ? expected.out : expected.err;
-#ifdef _LIBCPP_VERSION
-    // (These tests and the programs use the same C++ library.)
-    if (s.lineStart) {
+    if (programs::libcxx && s.lineStart) {
         want.insert(want.find(programs::name_of(s.program) + ": "), "\r\n");
     }
-#endif
     const harness::Outcome outcome = process.finish();
     if (!s.pasted.empty()) {
         const std::string& shown = s.on.out ? outcome.out : outcome.err;

@@ -31,7 +31,8 @@ try {
 }
 
 const wasi = new WASI({ version: 'preview1', args: [program, ...args], env: process.env, returnOnExit: true });
-const instance = new WebAssembly.Instance(module, wasi.getImportObject());
+// (wasiImport, which node's WASI has had from its start, rather than the newer getImportObject().)
+const instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: wasi.wasiImport });
 
 // Node starts with SIGPIPE ignored, whatever it inherited; a program from a shell has it at its
 // default, and a write to a pipe that nobody reads any more ends it. Stopping to listen for it

@@ -37,8 +37,8 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # Debian's libc++abi for wasm32 has no exception runtime: the programs build without exceptions,
 # and say they ran out of memory through their new handler.
 set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
-# A module the browser downloads: its size counts more than its speed. Without its names it is a
-# quarter of the size.
+# A module the browser downloads: its size counts more than its speed. Stripped of the names and
+# debugging sections that the libraries bring, it is a fifth of the size.
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "Flags of release builds for WASI: the smallest module")
 set(CMAKE_EXE_LINKER_FLAGS_INIT -Wl,--strip-all)
 
