@@ -117,7 +117,7 @@ async function until(page, what, deadline, test, ...args) {
     }
 }
 
-const keys = { "\n": ["Enter"], "\x7f": ["Backspace"], "\x04": ["Control", "KeyD"], "\x03": ["Control", "KeyC"],
+const keys = { "\n": ["Enter"], "\t": ["Tab"], "\x7f": ["Backspace"], "\x01": ["Control", "KeyA"], "\x04": ["Control", "KeyD"], "\x03": ["Control", "KeyC"],
     "\x15": ["Control", "KeyU"], "\x17": ["Control", "KeyW"] };
 async function type(page, text) {
     for (const c of text) {

@@ -1,7 +1,9 @@
-// The screens the page must show: each one a program, the keys a person types at each prompt, and
-// the bytes (one a character, as in C++) a Linux terminal shows for them with the programs built with libc++, which starts
-// every message on a terminal with a line feed, as the cursor's place is never known there.
-// Keys (typed, "pasted" in one go, or Ctrl-D and Ctrl-C from the page's "buttons"): "\n" Enter, "\x04" Ctrl-D, "\x03" Ctrl-C, "\x7f" Backspace, "\x15" Ctrl-U, "\x17" Ctrl-W.
+// The screens the page must show: each one a program, the keys a person types at each prompt,
+// and the bytes (one a character, as in C++) that a Linux terminal shows for them with the
+// programs built with libc++, which starts every message on a terminal with a line feed, as the
+// cursor's place is never known there. Keys (typed, "pasted" in one go, or Ctrl-D and Ctrl-C
+// from the page's "buttons"): "\n" Enter, "\t" Tab, "\x01" Ctrl-A, "\x04" Ctrl-D, "\x03" Ctrl-C,
+// "\x7f" Backspace, "\x15" Ctrl-U, "\x17" Ctrl-W.
 const sumHeading = "- Sum of Two integers -\r\n";
 const quotientHeading = "- Quotient & Remainder -\r\n";
 const notANumber = "sum_two_integers: expected a whole number\r\n";
@@ -137,7 +139,8 @@ export const screens = [
     ["AsciiEndsAfterBlanks", "ascii_value", [["Enter a character: ", "  \x04\x04"]],
         "Enter a character:   \r\n" + asciiEnded, 1],
 
-    // Editing the line: Backspace takes a whole character, Ctrl-U the line, Ctrl-W a word.
+    // Editing the line: Backspace takes a whole character (a tab back to where it started, a
+    // control character's two cells), Ctrl-U the line, Ctrl-W a word.
     ["AsciiBackspaceErasesACharacter", "ascii_value", [["Enter a character: ", "\u00e9\x7fA\n"]],
         "Enter a character: \xc3\xa9\b \bA\r\nASCII Value of A is 65", 0],
     ["SumBackspaceErasesADigit", "sum_two_integers", [["Int1: ", "19\x7f2\n"], ["Int2: ", "3\n"]],
@@ -148,6 +151,10 @@ export const screens = [
         sumHeading + "Int1: 1 23\b \b\b \b5\r\nInt2: 1 + 5 = 6\r\n", 0],
     ["QuotientCtrlWErasesBlanksAndAWord", "quotient_remainder", [["Enter dividend: ", "8 -9 \x17\x17-6\n"], ["Enter divisor: ", "4\n"]],
         quotientHeading + "Enter dividend: 8 -9 \b \b\b \b\b \b\b \b\b \b-6\r\nEnter divisor: 4\r\nQuotient = -1\r\nRemainder = -2\r\n", 0],
+    ["AsciiBackspaceErasesATab", "ascii_value", [["Enter a character: ", "\t\x7fB\n"]],
+        "Enter a character: \t\b\b\b\b\bB\r\nASCII Value of B is 66", 0],
+    ["AsciiBackspaceErasesAControlCharacter", "ascii_value", [["Enter a character: ", "x\x01\x7f\x7fC\n"]],
+        "Enter a character: x^A\b \b\b \b\b \bC\r\nASCII Value of C is 67", 0],
     ["SumBackspaceOnAnEmptyLine", "sum_two_integers", [["Int1: ", "\x7f\x7f5\n"], ["Int2: ", "6\n"]],
         sumHeading + "Int1: 5\r\nInt2: 6\r\n5 + 6 = 11\r\n", 0],
 
