@@ -2,7 +2,7 @@
 # itself: `ctest --preset ci -j N` runs them all, N tests' worth of cores at once, ordered by the
 # fixtures below (a clean Debian system's tarball, the package built in it, wine's server, the
 # test build that other checks run their suite from); `-L AREA` runs one area (suite, targets,
-# downloads, dist, lint, bench, archive, debian) and `-R NAME` one check, with the fixtures it
+# downloads, dist, lint, bench, archive, debian, web) and `-R NAME` one check, with the fixtures it
 # needs. Each test runs a subcommand of .ci/check, which keeps the test's whole output in
 # logs/<name>.log here (the name with "." for "/"), and skips where it lacks root or a tool, or
 # fails under PROVA_TEST_TOOLS_REQUIRED (as in CI). The systems, tarballs and packages go in
@@ -134,6 +134,29 @@ prova_ci_test(lint/all AREA lint JOBS TIMEOUT 900 COST 125 REQUIRES test_build C
 # The start-up benchmark, on the release build that the portable archive is made from too.
 prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr/bin/time LOCK build/release
     COMMAND bench)
+
+# The page (the web preset, in build/web), and every screen of web/screens.mjs typed at it in
+# headless Chromium and Firefox, with a screenshot of each program in the logs folder; then faults
+# made on purpose, each of which must fail the screens that show it: the line discipline broken
+# (Backspace erasing one byte), and a program that misses a flush (its prompt never shows).
+set(web_check web --modules build/web-build/web/npm/node_modules --page build/web)
+# The screens themselves are those of a Linux terminal: each typed on a pseudo-terminal at the
+# programs built with libc++ (the test-libcxx build, which suite/libcxx builds too).
+prova_ci_test(web/linux-screens AREA web JOBS TIMEOUT 900 COST 60 TOOLS clang++ python3 node LOCK build/test-libcxx
+    COMMAND web-linux-screens)
+prova_ci_test(web/page AREA web TIMEOUT 900 COST 30 TOOLS npm clang++-19 SETUP web_page LOCK build/web COMMAND build web)
+prova_ci_test(web/chromium AREA web TIMEOUT 1200 COST 115 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_check} --browser chromium --shots ${PROVA_CI_LOGS})
+prova_ci_test(web/firefox AREA web TIMEOUT 1500 COST 135 TOOLS node firefox-esr REQUIRES web_page
+    COMMAND ${web_check} --browser firefox --shots ${PROVA_CI_LOGS})
+prova_ci_test(web/fault-caught AREA web TIMEOUT 1200 COST 115 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_check} --browser chromium --fault erase-byte --expect-failure AsciiBackspaceErasesACharacter)
+prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 20 TOOLS node chromium REQUIRES web_page LOCK build/web
+    COMMAND web-fault web-fault-unflushed --modules build/web-build/web/npm/node_modules --browser chromium
+    --only SumExactBeyondTheRange --expect-failure SumExactBeyondTheRange)
+# The page's benchmark: its weight, and the time to its first prompt in Chromium (figures only).
+prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page LOCK build/web
+    COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)
 
 # The portable archive: its checks on the test build (its archive preset); and every target's
 # archive, made again from another clone, path, time and umask, which must give the same bytes

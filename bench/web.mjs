@@ -1,0 +1,144 @@
+// Measures the page (the web preset's build/web) and prints a table:
+//   weight  each file it loads for a program, its bytes and gzip -9 bytes, by kind (wasm,
+//           scripts, styles, page), against 200 KB for each .wasm;
+//   start   the time from navigation to the first prompt (the program waits at it, its prompt
+//           in the terminal), median of 10 loads in headless Chromium, each with a cold cache,
+//           beside the time to an empty xterm.js terminal, loaded the same way in the same run,
+//           against 1.5 times that time.
+// Information, not a test: it exits 0 whatever the figures, and 1 only when it cannot measure.
+//   node bench/web.mjs [--page build/web] [--modules build/web-build/web/npm/node_modules]
+//       [--program sum_two_integers] [--loads 10]
+import { createServer } from "node:http";
+import { createRequire } from "node:module";
+import { readFile, readdir, stat } from "node:fs/promises";
+import { extname, join, normalize, relative, resolve } from "node:path";
+import { parseArgs } from "node:util";
+import { gzipSync } from "node:zlib";
+
+const { values: options } = parseArgs({
+    options: {
+        page: { type: "string", default: "build/web" },
+        modules: { type: "string", default: "build/web-build/web/npm/node_modules" },
+        program: { type: "string", default: "sum_two_integers" },
+        loads: { type: "string", default: "10" },
+    },
+});
+const require = createRequire(join(resolve(options.modules), "resolve.js"));
+const puppeteer = require("puppeteer-core");
+const root = resolve(options.page);
+const loads = Number(options.loads);
+const wasmLimit = 200 * 1000;
+const startLimit = 1.5;
+
+// The empty terminal: xterm.js and its styles from the page's folder, opened with the page's
+// options, nothing written.
+const empty = `<!doctype html><html><head><meta charset="utf-8"><link rel="stylesheet" href="xterm/xterm.css">
+<script type="module">
+import { Terminal } from "./xterm/xterm.js";
+import { options } from "./terminal.js";
+const term = new Terminal(options);
+term.open(document.getElementById("terminal"));
+term.write(new Uint8Array(), () => performance.mark("prova:first-read"));
+</script></head><body><div id="terminal"></div></body></html>`;
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+const server = createServer(async (request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    try {
+        const body = path === "/bench-empty.html" ? empty : await readFile(join(root, path));
+        response.writeHead(200, { "Content-Type": types[extname(path)] ?? "text/plain" });
+        response.end(body);
+    } catch (e) {
+        response.writeHead(404).end(String(e));
+    }
+});
+await new Promise((done) => server.listen(0, "127.0.0.1", done));
+const base = `http://127.0.0.1:${server.address().port}`;
+
+async function files(dir) {
+    const found = [];
+    for (const entry of await readdir(dir, { withFileTypes: true })) {
+        const path = join(dir, entry.name);
+        found.push(...(entry.isDirectory() ? await files(path) : [path]));
+    }
+    return found;
+}
+
+const kib = (n) => `${(n / 1000).toFixed(1)} KB`;
+const median = (xs) => {
+    const sorted = [...xs].sort((a, b) => a - b);
+    const middle = sorted.length >> 1;
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+// The weight: the files of the page but the sources and licences, which it loads only to show.
+const kinds = { ".wasm": "wasm", ".js": "scripts", ".css": "styles", ".html": "page" };
+const totals = {};
+console.log("weight (bytes, and gzip -9)");
+let wasmOver = [];
+for (const path of (await files(root)).sort()) {
+    const kind = kinds[extname(path)];
+    if (!kind) {
+        continue;
+    }
+    const bytes = await readFile(path);
+    const size = (await stat(path)).size;
+    const gzip = gzipSync(bytes, { level: 9 }).length;
+    totals[kind] ??= { size: 0, gzip: 0 };
+    totals[kind].size += size;
+    totals[kind].gzip += gzip;
+    if (kind === "wasm") {
+        if (size > wasmLimit) {
+            wasmOver.push(relative(root, path));
+        }
+        console.log(`  ${relative(root, path).padEnd(30)} ${kib(size).padStart(10)} ${kib(gzip).padStart(10)}`);
+    }
+}
+for (const [kind, { size, gzip }] of Object.entries(totals)) {
+    console.log(`  ${`all ${kind}`.padEnd(30)} ${kib(size).padStart(10)} ${kib(gzip).padStart(10)}`);
+}
+console.log(`  each .wasm at most ${kib(wasmLimit)}: ${wasmOver.length ? `missed by ${wasmOver.join(", ")}` : "met"}`);
+
+const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"];
+if (process.getuid?.() === 0) {
+    args.push("--no-sandbox");
+}
+const browser = await puppeteer.launch({ browser: "chrome", executablePath: process.env.PROVA_CHROMIUM ?? "/usr/bin/chromium",
+    args, headless: true, timeout: 60000 });
+let status = 0;
+try {
+    // One load in a fresh context (no cache): the milliseconds from navigation to the mark.
+    async function load(url) {
+        const context = await browser.createBrowserContext();
+        try {
+            const page = await context.newPage();
+            await page.goto(url, { timeout: 30000 });
+            await page.waitForFunction(() => performance.getEntriesByName("prova:first-read").length > 0,
+                { timeout: 30000, polling: 10 });
+            return await page.evaluate(() => performance.getEntriesByName("prova:first-read")[0].startTime);
+        } finally {
+            await context.close();
+        }
+    }
+    const page = [];
+    const terminal = [];
+    await load(`${base}/bench-empty.html`); // the browser's own first start, counted in neither
+    // Alternately, so that whatever else the machine does weighs on both alike.
+    for (let i = 0; i < loads; ++i) {
+        terminal.push(await load(`${base}/bench-empty.html`));
+        page.push(await load(`${base}/index.html#${options.program}`));
+    }
+    const ratio = median(page) / median(terminal);
+    console.log(`start (${await browser.version()}, median of ${loads} loads, cold cache)`);
+    console.log(`  first prompt of ${options.program}: ${median(page).toFixed(0)} ms (${page.map((t) => t.toFixed(0)).join(" ")})`);
+    console.log(`  empty xterm.js terminal:        ${median(terminal).toFixed(0)} ms (${terminal.map((t) => t.toFixed(0)).join(" ")})`);
+    console.log(`  ratio ${ratio.toFixed(2)}, at most ${startLimit}: ${ratio <= startLimit ? "met" : "missed"}`);
+} catch (e) {
+    console.error(`bench/web.mjs: cannot measure: ${e.message}`);
+    status = 1;
+} finally {
+    await browser.close();
+    server.close();
+}
+process.exit(status);

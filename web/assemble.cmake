@@ -1,0 +1,44 @@
+# Makes the page's folder OUT anew: the page's own files (PAGE), the npm packages' files it
+# loads (from NPM), each program (PROGRAMS, named after
+# NAMES) and its source (SOURCES), and under licenses/ the notice and the licences (LICENSES) of
+# all of it.
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}/wasm" "${OUT}/src" "${OUT}/licenses" "${OUT}/xterm" "${OUT}/wasi")
+file(COPY ${PAGE} DESTINATION "${OUT}")
+# xterm.js as a module, named .js: not every server knows .mjs for JavaScript, which a module needs.
+file(COPY_FILE "${NPM}/@xterm/xterm/lib/xterm.mjs" "${OUT}/xterm/xterm.js")
+file(COPY "${NPM}/@xterm/xterm/css/xterm.css" DESTINATION "${OUT}/xterm")
+file(GLOB shim "${NPM}/@bjorn3/browser_wasi_shim/dist/*.js")
+file(COPY ${shim} DESTINATION "${OUT}/wasi")
+# Every module the page imports is named in index.html, so that the browser fetches them all at
+# once as it reads the page, not each one after the module that imports it.
+set(MODULES "")
+file(GLOB_RECURSE modules RELATIVE "${OUT}" "${OUT}/*.js")
+list(REMOVE_ITEM modules prova.js)
+list(SORT modules)
+foreach(module IN LISTS modules)
+    string(APPEND MODULES "<link rel=\"modulepreload\" href=\"${module}\">\n")
+endforeach()
+string(STRIP "${MODULES}" MODULES)
+configure_file("${OUT}/index.html" "${OUT}/index.html" @ONLY)
+# Each program made smaller for its download (WASM_OPT, the optimiser's command).
+foreach(name program source IN ZIP_LISTS NAMES PROGRAMS SOURCES)
+    execute_process(COMMAND ${WASM_OPT} -o "${OUT}/wasm/${name}.wasm" "${program}" COMMAND_ERROR_IS_FATAL ANY)
+    file(COPY_FILE "${source}" "${OUT}/src/${name}.cpp")
+endforeach()
+list(GET LICENSES 0 project_license)
+list(GET LICENSES 1 notice)
+list(GET LICENSES 2 libcxx_copyright)
+list(GET LICENSES 3 wasi_libc_copyright)
+file(COPY_FILE "${project_license}" "${OUT}/licenses/LICENSE.txt")
+file(COPY_FILE "${notice}" "${OUT}/licenses/NOTICE.txt")
+file(COPY_FILE "${libcxx_copyright}" "${OUT}/licenses/${LIBCXX}.debian-licences.txt")
+file(COPY_FILE "${wasi_libc_copyright}" "${OUT}/licenses/${WASI_LIBC}.debian-licences.txt")
+list(SUBLIST LICENSES 4 -1 common)
+foreach(text IN LISTS common)
+    cmake_path(GET text FILENAME name)
+    file(COPY_FILE "${text}" "${OUT}/licenses/${name}.txt")
+endforeach()
+file(COPY_FILE "${NPM}/@xterm/xterm/LICENSE" "${OUT}/licenses/xterm.LICENSE.txt")
+file(COPY_FILE "${NPM}/@bjorn3/browser_wasi_shim/LICENSE-MIT" "${OUT}/licenses/browser_wasi_shim.LICENSE-MIT.txt")
+file(COPY_FILE "${NPM}/@bjorn3/browser_wasi_shim/LICENSE-APACHE" "${OUT}/licenses/browser_wasi_shim.LICENSE-APACHE.txt")
