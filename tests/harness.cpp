@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -189,6 +190,16 @@ void disposition(int signal, sighandler_t handler, const KernelAction& raw)
     return pid;
 }
 
+// The start of the small file `path` under /proc (a few numbers), or nothing where it cannot be
+// read. Read straight from the kernel: the harness reads these for each run it waits on.
+std::string proc_text(const std::string& path)
+{
+    const Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    char text[256];
+    const ssize_t n = fd ? read(fd.get(), text, sizeof text) : -1;
+    return n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+}
+
 // `pid`, then the only process it started, and so on down while there is one: the last is the
 // program that `pid` runs (itself, or the one a shell started and waits for).
 std::vector<pid_t> lineage(pid_t pid)
@@ -196,27 +207,27 @@ std::vector<pid_t> lineage(pid_t pid)
     std::vector<pid_t> line{pid};
     for (;;) {
         const std::string task = std::to_string(line.back());
-        std::ifstream file("/proc/" + task + "/task/" + task + "/children");
-        int children = 0;
+        std::istringstream children(proc_text("/proc/" + task + "/task/" + task + "/children"));
+        int count = 0;
         pid_t child = 0;
-        for (pid_t next = 0; file >> next; ++children) {
+        for (pid_t next = 0; children >> next; ++count) {
             child = next;
         }
-        if (children != 1) {
+        if (count != 1) {
             return line;
         }
         line.push_back(child);
     }
 }
 
-// How long the thread whose schedstat file is `path` has been ready to run but waiting for a
-// CPU: the second of its numbers, in nanoseconds. 0 where the kernel does not say.
-std::chrono::nanoseconds run_delay(const std::string& path)
+// How long the process `pid` (its main thread, which runs the program under valgrind, qemu
+// and node alike) has been ready to run but waiting for a CPU: the second of the numbers in its
+// schedstat, in nanoseconds. 0 where the kernel does not say.
+std::chrono::nanoseconds run_delay(pid_t pid)
 {
-    std::ifstream file(path);
-    long long ran = 0;
-    long long delay = 0;
-    return std::chrono::nanoseconds{(file >> ran >> delay) ? delay : 0};
+    const std::string text = proc_text("/proc/" + std::to_string(pid) + "/schedstat");
+    const char* delay = std::strchr(text.c_str(), ' ');
+    return std::chrono::nanoseconds{delay != nullptr ? std::strtoll(delay, nullptr, 10) : 0};
 }
 
 // Whether the program that `pid` runs (see lineage()) sleeps in a read(2) of descriptor 0.
@@ -523,13 +534,10 @@ int Process::left(const Deadline& deadline)
 std::chrono::nanoseconds Process::queued()
 {
     // What has ended keeps what it was last seen to have waited.
-    const auto note = [this](pid_t id, const std::string& schedstat) {
-        std::chrono::nanoseconds& seen = queued_by_[id];
-        seen = std::max(seen, run_delay(schedstat));
-    };
     if (pid_ > 0) {
         for (const pid_t pid : lineage(pid_)) {
-            note(pid, "/proc/" + std::to_string(pid) + "/schedstat");
+            std::chrono::nanoseconds& seen = queued_by_[pid];
+            seen = std::max(seen, run_delay(pid));
         }
     }
     std::chrono::nanoseconds sum{0};
