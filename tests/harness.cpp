@@ -207,7 +207,9 @@ std::vector<pid_t> lineage(pid_t pid)
     std::vector<pid_t> line{pid};
     for (;;) {
         const std::string task = std::to_string(line.back());
-        std::istringstream children(proc_text("/proc/" + task + "/task/" + task + "/children"));
+        std::string path = "/proc/";
+        path.append(task).append("/task/").append(task).append("/children");
+        std::istringstream children(proc_text(path));
         int count = 0;
         pid_t child = 0;
         for (pid_t next = 0; children >> next; ++count) {
@@ -701,9 +703,9 @@ Outcome Process::finish()
     while (!settled()) {
         if (left(end) == 0) {
             if (pid_ > 0) {
-                const auto queued = std::chrono::floor<std::chrono::milliseconds>(queued_ - end.queued).count();
+                const auto waited = std::chrono::floor<std::chrono::milliseconds>(queued_ - end.queued).count();
                 timeout = given() + " was still running after " + std::to_string(patience_.count()) + " ms" +
-                          (queued > 0 ? ", besides " + std::to_string(queued) + " ms waiting for a CPU," : "") +
+                          (waited > 0 ? ", besides " + std::to_string(waited) + " ms waiting for a CPU," : "") +
                           " and was killed";
                 kill_and_reap(deadline(std::chrono::milliseconds{100}));
             }
