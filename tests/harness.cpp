@@ -14,14 +14,18 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace harness {
 namespace {
@@ -78,14 +82,6 @@ void set_nonblocking(const Fd& fd)
     }
 }
 
-// Milliseconds from now to `deadline`, rounded up, for poll().
-int left_until(Clock::time_point deadline)
-{
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    constexpr decltype(left) hour = std::chrono::milliseconds{std::chrono::hours{1}}.count();
-    return static_cast<int>(std::clamp<decltype(left)>(left, 0, hour));
-}
-
 // Everything the child needs between vfork and exec, made ready before: the child shares our
 // memory until exec, so it may only read, and call nothing but the kernel.
 struct Plan {
@@ -97,17 +93,38 @@ struct Plan {
     rlimit space;
 };
 
-// Sets `signal` to SIG_DFL or SIG_IGN with the kernel's rt_sigaction, which takes any signal.
-// The kernel's argument starts with the handler; what follows (flags, restorer, mask) is zero.
-void disposition(int signal, sighandler_t handler)
+// A signal's disposition as the kernel's rt_sigaction takes it. Its layout is the architecture's
+// (mips puts the flags first), so the harness never writes one: the C library does, for a signal
+// it allows, and the kernel gives the bytes back. The room is enough for any architecture's; the
+// size of the kernel's signal set is reckoned as glibc reckons it, in whole longs.
+struct KernelAction {
+    alignas(std::max_align_t) unsigned char bytes[256];
+};
+constexpr std::size_t long_bits = sizeof(unsigned long) * CHAR_BIT;
+constexpr std::size_t kernel_set_size = (NSIG - 1 + long_bits - 1) / long_bits * sizeof(unsigned long);
+
+// What the C library hands the kernel to give a signal `handler` (SIG_DFL or SIG_IGN), read back
+// from SIGUSR1, which is then left so.
+KernelAction kernel_action(sighandler_t handler)
 {
-    struct {
-        sighandler_t handler;
-        unsigned long flags;
-        void (*restorer)();
-        unsigned char mask[(NSIG - 1) / 8];  // one bit a signal
-    } action{handler, 0, nullptr, {}};
-    static_cast<void>(syscall(SYS_rt_sigaction, signal, &action, nullptr, sizeof action.mask));
+    struct sigaction action {};
+    action.sa_handler = handler;
+    static_cast<void>(sigaction(SIGUSR1, &action, nullptr));
+    KernelAction raw{};
+    static_cast<void>(syscall(SYS_rt_sigaction, SIGUSR1, nullptr, &raw, kernel_set_size));
+    return raw;
+}
+
+// Sets `signal` to `handler`: through the C library, or, for the two signals glibc keeps for
+// itself (32 and 33) and refuses, through the kernel's own call with the C library's bytes
+// `raw` for that handler. (SIGKILL and SIGSTOP are refused by both, harmlessly.)
+void disposition(int signal, sighandler_t handler, const KernelAction& raw)
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    if (sigaction(signal, &action, nullptr) != 0) {
+        static_cast<void>(syscall(SYS_rt_sigaction, signal, &raw, nullptr, kernel_set_size));
+    }
 }
 
 [[noreturn]] void start(const Plan& plan)
@@ -125,18 +142,19 @@ void disposition(int signal, sighandler_t handler)
         }
     }
     // Every signal at its default, and only then unblocked (the parent blocked them all so that
-    // none of its handlers can run in here). Through the kernel's own call: glibc's sigaction()
-    // refuses the two signals it keeps for itself (32 and 33), which a runner that starts us
-    // through posix_spawn (make, ninja) leaves ignored.
+    // none of its handlers can run in here). glibc's own two signals too, which a runner that
+    // starts us through posix_spawn (make, ninja) leaves ignored.
+    const KernelAction ignore = kernel_action(SIG_IGN);
+    const KernelAction reset = kernel_action(SIG_DFL);
     for (int signal = 1; signal < NSIG; ++signal) {
-        disposition(signal, SIG_DFL);  // fails harmlessly where not allowed (SIGKILL, SIGSTOP)
+        disposition(signal, SIG_DFL, reset);
     }
     for (const int signal : plan.how->ignored) {
-        disposition(signal, SIG_IGN);
+        disposition(signal, SIG_IGN, ignore);
     }
     if (plan.how->out == Output::limited) {
         // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
-        disposition(SIGXFSZ, SIG_IGN);
+        disposition(SIGXFSZ, SIG_IGN, ignore);
         static_cast<void>(setrlimit(RLIMIT_FSIZE, &plan.room));
     }
     if (plan.how->address_space != 0) {
@@ -172,25 +190,54 @@ void disposition(int signal, sighandler_t handler)
     return pid;
 }
 
-// Whether the program that `pid` runs sleeps in a read(2) of descriptor 0. The program is `pid`
-// itself, or the only process it started, and so on down. /proc/PID/syscall shows the call a
-// sleeping process is in, its number first, then its arguments in hex.
-bool reads_input(pid_t pid)
+// The start of the small file `path` under /proc (a few numbers), or nothing where it cannot be
+// read. Read straight from the kernel: the harness reads these for each run it waits on.
+std::string proc_text(const std::string& path)
 {
-    std::string proc = "/proc/" + std::to_string(pid);
+    const Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    char text[256];
+    const ssize_t n = fd ? read(fd.get(), text, sizeof text) : -1;
+    return n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+}
+
+// `pid`, then the only process it started, and so on down while there is one: the last is the
+// program that `pid` runs (itself, or the one a shell started and waits for).
+std::vector<pid_t> lineage(pid_t pid)
+{
+    std::vector<pid_t> line{pid};
     for (;;) {
-        std::ifstream file(proc + "/task/" + std::to_string(pid) + "/children");
-        int children = 0;
+        const std::string task = std::to_string(line.back());
+        std::string path = "/proc/";
+        path.append(task).append("/task/").append(task).append("/children");
+        std::istringstream children(proc_text(path));
+        int count = 0;
         pid_t child = 0;
-        for (pid_t next = 0; file >> next; ++children) {
+        for (pid_t next = 0; children >> next; ++count) {
             child = next;
         }
-        if (children != 1) {
-            break;
+        if (count != 1) {
+            return line;
         }
-        pid = child;
-        proc = "/proc/" + std::to_string(pid);
+        line.push_back(child);
     }
+}
+
+// How long the process `pid` (its main thread, which runs the program under valgrind, qemu
+// and node alike) has been ready to run but waiting for a CPU: the second of the numbers in its
+// schedstat, in nanoseconds. 0 where the kernel does not say.
+std::chrono::nanoseconds run_delay(pid_t pid)
+{
+    const std::string text = proc_text("/proc/" + std::to_string(pid) + "/schedstat");
+    const char* delay = std::strchr(text.c_str(), ' ');
+    return std::chrono::nanoseconds{delay != nullptr ? std::strtoll(delay, nullptr, 10) : 0};
+}
+
+// Whether the program that `pid` runs (see lineage()) sleeps in a read(2) of descriptor 0.
+// /proc/PID/syscall shows the call a sleeping process is in, its number first, then its
+// arguments in hex.
+bool reads_input(pid_t pid)
+{
+    const std::string proc = "/proc/" + std::to_string(lineage(pid).back());
     long read_call = SYS_read;
 #ifdef __x86_64__
     // A 32-bit x86 program calls the kernel by i386's numbers, where read is 3.
@@ -204,6 +251,15 @@ bool reads_input(pid_t pid)
     long call = -1;
     std::string fd;
     return (syscall_file >> call >> fd) && call == read_call && fd == "0x0";
+}
+
+// Whether the launcher's words start wine (`wine`, `wine64`, `wine-stable`, …), perhaps after
+// commands that start it in turn (`env WINEDEBUG=-all setarch -R wine`).
+bool through_wine(const std::vector<std::string>& launcher)
+{
+    return std::any_of(launcher.begin(), launcher.end(), [](const std::string& word) {
+        return std::string_view(word).substr(word.find_last_of('/') + 1).starts_with("wine");
+    });
 }
 
 }  // namespace
@@ -393,7 +449,7 @@ Process::Process(std::string program, const Launch& how) : program_(std::move(pr
     pidfd_ = Fd(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
     if (!pidfd_) {
         const int error = errno;
-        kill_and_reap(Clock::now());
+        kill_and_reap(deadline(std::chrono::milliseconds{0}));
         errno = error;
         fail("pidfd_open");
     }
@@ -422,7 +478,7 @@ void Process::type(std::string_view bytes)
     if (in_) {
         pending_.append(bytes);
     }
-    step(Clock::now());
+    step(deadline(std::chrono::milliseconds{0}));
 }
 
 bool Process::type_echoed(std::string_view bytes)
@@ -433,12 +489,12 @@ bool Process::type_echoed(std::string_view bytes)
     if (!typing_ || tcgetattr(in_.get(), &modes) != 0 || (modes.c_lflag & ECHO) == 0) {
         return true;
     }
-    const Deadline deadline = Clock::now() + patience_;
+    const Deadline end = deadline(patience_);
     while (shown_.size() < before + bytes.size()) {
-        if (settled() || Clock::now() >= deadline) {
+        if (settled() || left(end) == 0) {
             return false;
         }
-        step(deadline);
+        step(end);
     }
     return true;
 }
@@ -455,7 +511,47 @@ void Process::take(Fd& fd, std::string& into)
     }
 }
 
-void Process::step(Deadline deadline)
+Process::Deadline Process::deadline(std::chrono::milliseconds patience)
+{
+    // A wait of no patience (a look at what is ready) has no need to know.
+    if (patience > std::chrono::milliseconds{0}) {
+        queued_ = queued();
+    }
+    return {Clock::now(), patience, queued_};
+}
+
+int Process::left(const Deadline& deadline)
+{
+    const auto remaining = [&] {
+        return deadline.patience - (Clock::now() - deadline.began - (queued_ - deadline.queued));
+    };
+    // queued_ only grows: it is read again only when the wait would be over without what it
+    // has grown by since it was last read.
+    if (remaining() <= std::chrono::nanoseconds{0}) {
+        queued_ = queued();
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(remaining()).count();
+    constexpr decltype(left) hour = std::chrono::milliseconds{std::chrono::hours{1}}.count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, hour));
+}
+
+std::chrono::nanoseconds Process::queued()
+{
+    // What has ended keeps what it was last seen to have waited.
+    if (pid_ > 0) {
+        for (const pid_t pid : lineage(pid_)) {
+            std::chrono::nanoseconds& seen = queued_by_[pid];
+            seen = std::max(seen, run_delay(pid));
+        }
+    }
+    std::chrono::nanoseconds sum{0};
+    for (const auto& [id, delay] : queued_by_) {
+        sum += delay;
+    }
+    return sum;
+}
+
+void Process::step(const Deadline& deadline, int most)
 {
     pollfd fds[5];
     nfds_t count = 0;
@@ -475,7 +571,8 @@ void Process::step(Deadline deadline)
     if (count == 0) {
         return;
     }
-    if (poll(fds, count, left_until(deadline)) < 0) {
+    const int wait = left(deadline);
+    if (poll(fds, count, most >= 0 ? std::min(wait, most) : wait) < 0) {
         if (errno == EINTR) {
             return;
         }
@@ -517,7 +614,7 @@ void Process::step(Deadline deadline)
     }
 }
 
-void Process::reaped(int wait_status, Deadline deadline)
+void Process::reaped(int wait_status, const Deadline& deadline)
 {
     pid_ = -1;
     if (wait_status == -1) {
@@ -531,7 +628,7 @@ void Process::reaped(int wait_status, Deadline deadline)
     // What the child wrote to a pipe is in it already. Read it to the end, but do not wait for
     // an end that a process the child left behind may hold off. (The screen ends with EIO once
     // the kernel has passed on the last bytes.)
-    while ((out_fd_ || err_fd_) && Clock::now() < deadline) {
+    while ((out_fd_ || err_fd_) && left(deadline) > 0) {
         pollfd fds[2];
         nfds_t count = 0;
         for (const Fd* fd : {&out_fd_, &err_fd_}) {
@@ -553,7 +650,7 @@ void Process::reaped(int wait_status, Deadline deadline)
     err_fd_.close();
 }
 
-void Process::kill_and_reap(Deadline deadline)
+void Process::kill_and_reap(const Deadline& deadline)
 {
     kill(pid_, SIGKILL);
     int wait_status = 0;
@@ -562,25 +659,25 @@ void Process::kill_and_reap(Deadline deadline)
 
 bool Process::await(std::string_view text)
 {
-    const Deadline deadline = Clock::now() + patience_;
+    const Deadline end = deadline(patience_);
     const std::string& written = out_shown_ ? shown_ : out_;
     while (!written.ends_with(text)) {
-        if (settled() || Clock::now() >= deadline) {
+        if (settled() || left(end) == 0) {
             return false;
         }
-        step(deadline);
+        step(end);
     }
     return true;
 }
 
 bool Process::await_read()
 {
-    const Deadline deadline = Clock::now() + patience_;
-    while (pid_ > 0 && Clock::now() < deadline) {
+    const Deadline end = deadline(patience_);
+    while (pid_ > 0 && left(end) > 0) {
         if (reads_input(pid_)) {
             return true;
         }
-        step(std::min(deadline, Clock::now() + std::chrono::milliseconds{1}));
+        step(end, 1);
     }
     return false;
 }
@@ -605,18 +702,20 @@ Outcome Process::finish()
             in_.close();
         }
     }
-    const Deadline deadline = Clock::now() + patience_;
+    const Deadline end = deadline(patience_);
     std::string timeout;
     while (!settled()) {
-        if (Clock::now() >= deadline) {
+        if (left(end) == 0) {
             if (pid_ > 0) {
-                timeout =
-                    given() + " was still running after " + std::to_string(patience_.count()) + " ms and was killed";
-                kill_and_reap(Clock::now() + std::chrono::milliseconds{100});
+                const auto waited = std::chrono::floor<std::chrono::milliseconds>(queued_ - end.queued).count();
+                timeout = given() + " was still running after " + std::to_string(patience_.count()) + " ms" +
+                          (waited > 0 ? ", besides " + std::to_string(waited) + " ms waiting for a CPU," : "") +
+                          " and was killed";
+                kill_and_reap(deadline(std::chrono::milliseconds{100}));
             }
             break;
         }
-        step(deadline);
+        step(end);
     }
 
     if (file_) {
@@ -640,7 +739,7 @@ Outcome run(const std::string& program, std::string_view input, const Launch& ho
     // What wine says when it could not map its memory in the new process, before the program ran;
     // with its messages off (WINEDEBUG=-all) it says nothing. A program that ran says why it failed.
     constexpr std::string_view not_started = "failed to map the shared user data";
-    if (!how.launcher.empty() && outcome.status == 1 && outcome.out.empty() &&
+    if (through_wine(how.launcher) && outcome.status == 1 && outcome.out.empty() &&
         (outcome.err.empty() || outcome.err.find(not_started) != std::string::npos)) {
         outcome = once();
     }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +38,10 @@ void PrintTo(const Outcome& outcome, std::ostream* os);
 std::string escaped(std::string_view bytes, std::size_t limit = std::string_view::npos);
 
 // How long any one wait on a child may take before the harness kills it: 10 s, times the
-// number in PROVA_PATIENCE when that is set (for valgrind or a slow machine).
+// number in PROVA_PATIENCE when that is set. Time in which the child, or the program it waits
+// for, was ready to run but waited for a CPU does not count, as Linux tells it
+// (/proc/PID/schedstat): a machine running more than it has cores makes a program slower, not
+// hung. Where the kernel does not tell, it is plain time.
 std::chrono::milliseconds default_patience();
 
 // `text` split into words as a shell splits a command line, or an error if it is not one.
@@ -133,13 +137,27 @@ public:
     Outcome finish();
 
 private:
-    using Deadline = std::chrono::steady_clock::time_point;
+    // The end of one wait: `patience` after it began, counting no time spent waiting for a CPU.
+    struct Deadline {
+        std::chrono::steady_clock::time_point began;
+        std::chrono::milliseconds patience;
+        std::chrono::nanoseconds queued;  // queued() when it began
+    };
+    Deadline deadline(std::chrono::milliseconds patience);
+    // Milliseconds that remain at least before `deadline` passes, 0 once it has: what the
+    // waiting so far leaves if nothing waits for a CPU from now on.
+    int left(const Deadline& deadline);
+    // How long, so far, the child and the programs it waits for were ready to run but waited
+    // for a CPU, as far as the harness saw them. (The harness's own waits are not taken off:
+    // they overlap the child's, which would count twice.)
+    std::chrono::nanoseconds queued();
 
-    // One round of waiting, until `deadline` at the latest: offers pending input, reads what
-    // is ready, and reaps the child when its pidfd says it has ended.
-    void step(Deadline deadline);
-    void reaped(int wait_status, Deadline deadline);
-    void kill_and_reap(Deadline deadline);
+    // One round of waiting, until `deadline` at the latest, or for `most` ms if that is sooner:
+    // offers pending input, reads what is ready, and reaps the child when its pidfd says it
+    // has ended.
+    void step(const Deadline& deadline, int most = -1);
+    void reaped(int wait_status, const Deadline& deadline);
+    void kill_and_reap(const Deadline& deadline);
     // The child has ended and each of its outputs has ended or been read to the last byte.
     bool settled() const { return pid_ < 0 && !out_fd_ && !err_fd_ && !screen_; }
     // The program and what was typed at it, for messages.
@@ -153,6 +171,9 @@ private:
     pid_t pid_ = -1;       // -1 once reaped
     int status_ = -1;
     Fd pidfd_;
+    // How long each of the child's processes waited for a CPU, as last read; and their sum.
+    std::map<pid_t, std::chrono::nanoseconds> queued_by_;
+    std::chrono::nanoseconds queued_{0};
     Fd in_;  // our end of the child's standard input, or a copy of the terminal's master side
     Fd out_fd_;
     Fd err_fd_;
@@ -167,10 +188,10 @@ private:
     std::string shown_;  // what the screen showed
 };
 
-// Runs `program` with `input` on standard input until it ends. Through a launcher it runs again,
-// once, when the run ended with status 1 and no output, saying nothing or that wine could not
-// start it: wine fails so now and then (7 in 60,000 starts, counted with bench/wine-starts)
-// before the program runs.
+// Runs `program` with `input` on standard input until it ends. Through wine it runs again, once,
+// when the run ended with status 1 and no output, saying nothing or that wine could not start
+// it: wine fails so now and then (7 in 60,000 starts, counted with bench/wine-starts) before
+// the program runs. Under any other launcher such a run is the program's own failure.
 Outcome run(const std::string& program, std::string_view input, const Launch& how = {});
 
 }  // namespace harness

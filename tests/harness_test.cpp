@@ -7,9 +7,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -18,6 +20,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -95,6 +99,15 @@ const Hostile hostile[] = {
      "",
      0,
      false},
+    // Ignored as asked, glibc's own two signals (32 and 33) too, as make and ninja start us.
+    {"SignalsIgnoredAsAsked",
+     show_signals,
+     "",
+     {.ignored = {SIGINT, 32, 33}},
+     "SigBlk:\t0000000000000000\nSigIgn:\t0000000180000002\n",
+     "",
+     0,
+     false},
     {"DescriptorsOnAPipe", show_descriptors, "", {}, "0\n1\n2\n3\n", "", 0, false},
     {"DescriptorsOnATerminal",
      show_descriptors,
@@ -121,6 +134,16 @@ const Hostile hostile[] = {
      0,
      false},
 };
+
+// The outcome says that /bin/sh, given `input`, ran past `patience` and was killed (and how long
+// it waited for a CPU besides, if it did).
+void expect_time_out(const harness::Outcome& outcome, const std::string& input, milliseconds patience)
+{
+    EXPECT_TRUE(outcome.timeout.starts_with("/bin/sh given \"" + harness::escaped(input, 200) +
+                                            "\" was still running after " + std::to_string(patience.count()) + " ms"))
+        << outcome.timeout;
+    EXPECT_TRUE(outcome.timeout.ends_with(" and was killed")) << outcome.timeout;
+}
 
 std::chrono::microseconds cpu_time()
 {
@@ -191,11 +214,97 @@ TEST_P(HostileChild, ComesBackInTimeWithWhatHappened)
     EXPECT_EQ(outcome.status, h.status);
     EXPECT_EQ(outcome.timed_out(), h.timed_out) << outcome.timeout;
     if (h.timed_out) {
-        EXPECT_EQ(outcome.timeout, "/bin/sh given \"" + harness::escaped(h.input, 200) + "\" was still running after " +
-                                       std::to_string(how.patience.count()) + " ms and was killed");
+        expect_time_out(outcome, h.input, how.patience);
     }
     EXPECT_LT(took, how.patience + brief);
     EXPECT_LT(cpu, milliseconds{100}) << "the harness spun while it waited";
+}
+
+// A machine that runs more than it has cores: a child that needs a little time of a CPU but gets
+// it late still ends, past its patience, while a child that hangs still times out, whether it
+// sleeps in a read or spins. The test, its child and busy threads share one CPU.
+struct Busy {
+    std::string name;
+    std::string script;  // run by /bin/sh -c
+    harness::Launch how;
+    bool timed_out;
+
+    friend void PrintTo(const Busy& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr milliseconds starved_patience{150};
+const Busy busy[] = {
+    // perl counts the time of a CPU it used, which no load makes longer, and it is in every
+    // Debian system.
+    {"ChildThatNeedsALittleCpu",
+     "exec perl -e 'do { 1 for 1 .. 10000 } while (times)[0] + (times)[1] < 0.04'",
+     {.patience = starved_patience},
+     false},
+    {"ChildAsleepInARead", "exec cat", {.terminal = harness::Terminal{}, .patience = starved_patience}, true},
+    {"ChildThatSpins", "while :; do :; done", {.patience = starved_patience}, true},
+};
+
+class OnABusyCpu : public testing::TestWithParam<Busy> {
+protected:
+    static constexpr int loops = 9;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(sched_getaffinity(0, sizeof mask_, &mask_), 0);
+        std::size_t cpu = 0;
+        while (!CPU_ISSET(cpu, &mask_)) {
+            ++cpu;
+        }
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        // Threads start on their creator's CPUs, and so does the child.
+        for (int i = 0; i < loops; ++i) {
+            busy_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+
+    void TearDown() override
+    {
+        stop_ = true;
+        for (std::thread& thread : busy_) {
+            thread.join();
+        }
+        sched_setaffinity(0, sizeof mask_, &mask_);
+    }
+
+private:
+    cpu_set_t mask_{};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> busy_;
+};
+INSTANTIATE_TEST_SUITE_P(Harness, OnABusyCpu, testing::ValuesIn(busy), testing::PrintToStringParamName());
+
+TEST_P(OnABusyCpu, TimesOutOnlyWhatHangs)
+{
+    if (!std::ifstream("/proc/self/schedstat")) {
+        GTEST_SKIP() << "this kernel does not say how long a process waited for a CPU: patience is plain time";
+    }
+    const Busy& b = GetParam();
+    harness::Launch how = b.how;
+    how.args = {"-c", b.script};
+
+    const auto started = Clock::now();
+    const harness::Outcome outcome = harness::run("/bin/sh", "", how);
+    const auto took = Clock::now() - started;
+
+    EXPECT_EQ(outcome.timed_out(), b.timed_out) << outcome.timeout;
+    if (b.timed_out) {
+        EXPECT_EQ(outcome.status, 137);
+        expect_time_out(outcome, "", how.patience);
+    } else {
+        EXPECT_EQ(outcome, (harness::Outcome{"", "", 0}));
+        EXPECT_GT(took, how.patience) << "the child was not kept waiting: this tests nothing";
+    }
 }
 
 // A session types once the program waits for its answer: asleep in a read of its standard input,
@@ -246,15 +355,16 @@ TEST(HarnessUnderARunner, ThatIgnoresGlibcsOwnSignals)
     const harness::Outcome outcome = harness::run(
         "/proc/self/exe", "", {.args = {"--gtest_filter=Harness/HostileChild.*/Signals*"}, .ignored = {32, 33}});
     EXPECT_EQ(outcome.status, 0) << outcome.out;
-    EXPECT_NE(outcome.out.find("[  PASSED  ] 3 tests."), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("[  PASSED  ] 4 tests."), std::string::npos) << outcome.out;
 }
 
-// Through a launcher that fails to start the program as wine sometimes does (no output, status
-// 1, this message or none), the harness runs it once more, and only once; any other failure
-// stands.
+// Through wine, when it fails to start the program as it sometimes does (no output, status 1,
+// this message or none), the harness runs it once more, and only once; any other failure
+// stands, and under another launcher (an emulator) so does that one.
 struct Start {
     std::string name;
-    std::string said;  // what a failed start says
+    std::string launcher;  // the launcher's file name
+    std::string said;      // what a failed start says
     harness::Outcome outcome;
     int failures;  // how many starts in a row fail
     int starts;    // how many times the harness started the launcher
@@ -264,11 +374,12 @@ struct Start {
 
 const std::string not_started = "wine: failed to map the shared user data\n";
 const Start starts[] = {
-    {"RunsAgainAfterOneFailedStart", not_started, {"started\n", "", 0}, 1, 2},
-    {"GivesUpAfterTwo", not_started, {"", not_started, 1}, 2, 2},
-    {"TakesAnyOtherFailureAsItIs", "launcher: something else\n", {"", "launcher: something else\n", 1}, 1, 1},
-    {"RunsAgainAfterOneSilentFailure", "", {"started\n", "", 0}, 1, 2},
-    {"GivesUpAfterTwoSilentFailures", "", {"", "", 1}, 2, 2},
+    {"RunsAgainAfterOneFailedStart", "wine", not_started, {"started\n", "", 0}, 1, 2},
+    {"GivesUpAfterTwo", "wine", not_started, {"", not_started, 1}, 2, 2},
+    {"TakesAnyOtherFailureAsItIs", "wine", "launcher: something else\n", {"", "launcher: something else\n", 1}, 1, 1},
+    {"RunsAgainAfterOneSilentFailure", "wine64", "", {"started\n", "", 0}, 1, 2},
+    {"GivesUpAfterTwoSilentFailures", "wine", "", {"", "", 1}, 2, 2},
+    {"NotUnderAnEmulator", "qemu-aarch64", "", {"", "", 1}, 1, 1},
 };
 
 class Launcher : public testing::TestWithParam<Start> {};
@@ -280,11 +391,14 @@ TEST_P(Launcher, ThatFailsToStartTheProgram)
     char folder[] = "/tmp/prova-launcher-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string count = std::string(folder) + "/starts";
-    // Counts its starts in a file, fails the first ones as told, then runs what it was given.
-    const std::string launcher = "echo >>\"$0\"; if [ $(wc -l <\"$0\") -le " + std::to_string(s.failures) +
-                                 " ]; then printf '" + s.said + "' >&2; exit 1; fi; exec \"$@\"";
+    const std::string launcher = std::string(folder) + "/" + s.launcher;
+    // Counts its starts in a file, fails the first ones as told, then runs what it was given;
+    // started as wine is in CI, after commands that start it in turn.
+    std::ofstream(launcher) << "#!/bin/sh\necho >>'" << count << "'\nif [ $(wc -l <'" << count << "') -le "
+                            << s.failures << " ]; then printf '" << s.said << "' >&2; exit 1; fi\nexec \"$@\"\n";
+    std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
     const harness::Outcome outcome =
-        harness::run("/bin/echo", "", {.args = {"started"}, .launcher = {"/bin/sh", "-c", launcher, count}});
+        harness::run("/bin/echo", "", {.args = {"started"}, .launcher = {"env", "WINEDEBUG=-all", launcher}});
     std::ifstream counted(count);
     const auto lines = std::count(std::istreambuf_iterator<char>(counted), std::istreambuf_iterator<char>(), '\n');
     std::filesystem::remove_all(folder);
