@@ -1,7 +1,7 @@
 # CI's checks, every one a test of this build (the ci preset, PROVA_CI=ON), which builds nothing
 # itself: `ctest --preset ci -j N` runs them all, N tests' worth of cores at once, ordered by the
 # fixtures below (a clean Debian system's tarball, the package built in it, wine's server, the
-# test build that other checks run their suite from); `-L AREA` runs one area (suite, targets,
+# test build that other checks run their suite from, and that suite passed); `-L AREA` runs one area (suite, targets,
 # downloads, dist, lint, bench, archive, debian) and `-R NAME` one check, with the fixtures it
 # needs. Each test runs a subcommand of .ci/check, which keeps the test's whole output in
 # logs/<name>.log here (the name with "." for "/"), and skips where it lacks root or a tool, or
@@ -26,12 +26,14 @@ set(PROVA_CI_LOGS "${PROJECT_BINARY_DIR}/logs")
 enable_testing()
 
 # A check NAME in area AREA, running `.ci/check COMMAND...`, within TIMEOUT seconds. JOBS: it runs
-# PROVA_CI_JOBS jobs. ROOT, TOOLS: what it needs. SETUP, REQUIRES, CLEANUP: fixtures it makes,
-# needs, removes. LOCK: what it must not share with a check that locks the same. COST: about how
+# PROVA_CI_JOBS jobs. SUITE: it runs the suite (against other programs, or built another way), so
+# it runs only once suite/gcc passed (the gcc_suite fixture): a broken test fails there, once,
+# under its own name, and every check marked SUITE is reported as not run because of it. ROOT,
+# TOOLS: what it needs. SETUP, REQUIRES, CLEANUP: fixtures it makes, needs, removes. LOCK: what it must not share with a check that locks the same. COST: about how
 # many seconds it took on two cores, so that ctest starts the long ones first and the run does not
 # end on one long check with the other cores idle (ctest's own figures replace these after a run).
 function(prova_ci_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "ROOT;JOBS" "AREA;TIMEOUT;COST" "TOOLS;SETUP;REQUIRES;CLEANUP;LOCK;ENVIRONMENT;COMMAND")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ROOT;JOBS;SUITE" "AREA;TIMEOUT;COST" "TOOLS;SETUP;REQUIRES;CLEANUP;LOCK;ENVIRONMENT;COMMAND")
     set(options "")
     if(arg_ROOT)
         list(APPEND options --root)
@@ -39,6 +41,9 @@ function(prova_ci_test name)
     if(arg_TOOLS)
         list(JOIN arg_TOOLS " " tools)
         list(APPEND options --tools "${tools}")
+    endif()
+    if(arg_SUITE)
+        list(APPEND arg_REQUIRES test_build gcc_suite)
     endif()
     string(REPLACE "/" "." log "${name}")
     add_test(NAME ${name}
@@ -64,13 +69,15 @@ function(prova_ci_test name)
     endforeach()
 endfunction()
 
-# The suite, built and run with clang++; with clang++ and libc++; under the sanitizers; on a debug
-# build, under memcheck. And the test build (the README's), which other checks run their suite from.
-prova_ci_test(suite/clang AREA suite JOBS TIMEOUT 1500 COST 45 TOOLS clang++ COMMAND suite test-clang)
-prova_ci_test(suite/libcxx AREA suite JOBS TIMEOUT 1500 COST 50 TOOLS clang++ COMMAND suite test-libcxx)
-prova_ci_test(suite/sanitize AREA suite JOBS TIMEOUT 1500 COST 75 COMMAND suite sanitize)
-prova_ci_test(suite/memcheck AREA suite JOBS TIMEOUT 1500 COST 65 TOOLS valgrind COMMAND suite debug)
+# The test build (the README's), which other checks run their suite from; its suite, with g++,
+# which every check marked SUITE waits for. Then the suite built and run with clang++; with
+# clang++ and libc++; under the sanitizers; on a debug build, under memcheck.
 prova_ci_test(suite/test-build AREA suite JOBS TIMEOUT 900 COST 30 SETUP test_build COMMAND build test)
+prova_ci_test(suite/gcc AREA suite JOBS TIMEOUT 900 COST 10 REQUIRES test_build SETUP gcc_suite COMMAND preset test)
+prova_ci_test(suite/clang AREA suite JOBS SUITE TIMEOUT 1500 COST 45 TOOLS clang++ COMMAND suite test-clang)
+prova_ci_test(suite/libcxx AREA suite JOBS SUITE TIMEOUT 1500 COST 50 TOOLS clang++ COMMAND suite test-libcxx)
+prova_ci_test(suite/sanitize AREA suite JOBS SUITE TIMEOUT 1500 COST 75 COMMAND suite sanitize)
+prova_ci_test(suite/memcheck AREA suite JOBS SUITE TIMEOUT 1500 COST 65 TOOLS valgrind COMMAND suite debug)
 
 # The programs for each other target, and the test build's suite against them under their
 # emulators; wine's server runs for the Windows programs' checks.
@@ -90,11 +97,11 @@ set(armhf_cost 44)
 set(s390x_cost 41)
 set(mingw-w64_cost 63)
 foreach(target IN ITEMS i686 aarch64 armhf s390x mingw-w64)
-    set(fixtures test_build)
+    set(fixtures "")
     if(target STREQUAL "mingw-w64")
         list(APPEND fixtures wine)
     endif()
-    prova_ci_test(targets/${target} AREA targets JOBS TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
+    prova_ci_test(targets/${target} AREA targets JOBS SUITE TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
         REQUIRES ${fixtures} LOCK build/${target} ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine COMMAND target ${target})
 endforeach()
 
@@ -109,22 +116,21 @@ set(aarch64_cost 30)
 set(mingw-w64_cost 60)
 list(APPEND mingw-w64_tools zip)
 foreach(target IN ITEMS x86_64 i686 aarch64 mingw-w64)
-    set(fixtures test_build)
+    set(fixtures "")
     if(target STREQUAL "mingw-w64")
         list(APPEND fixtures wine)
     endif()
     if(NOT DEFINED ${target}_build)
         set(${target}_build build/${target})
     endif()
-    prova_ci_test(downloads/${target} AREA downloads JOBS TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
+    prova_ci_test(downloads/${target} AREA downloads JOBS SUITE TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
         REQUIRES ${fixtures} LOCK ${${target}_build} build/archive ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine
         COMMAND download ${target})
 endforeach()
 
 # The source release: its checks on the test build (its dist preset), the distcheck among them,
 # which builds the unpacked release with two jobs.
-prova_ci_test(dist/checks AREA dist JOBS TIMEOUT 1200 COST 45 TOOLS git gpg unshare REQUIRES test_build
-    COMMAND preset dist)
+prova_ci_test(dist/checks AREA dist JOBS SUITE TIMEOUT 1200 COST 45 TOOLS git gpg unshare COMMAND preset dist)
 
 # Format, clang-tidy, cppcheck and the manual pages' lint, on the test build (its lint preset).
 prova_ci_test(lint/all AREA lint JOBS TIMEOUT 900 COST 125 REQUIRES test_build COMMAND preset lint)
@@ -136,7 +142,7 @@ prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr
 # The portable archive: its checks on the test build (its archive preset); and every target's
 # archive, made again from another clone, path, time and umask, which must give the same bytes
 # (in the build folders of the downloads' checks).
-prova_ci_test(archive/checks AREA archive JOBS TIMEOUT 900 COST 12 REQUIRES test_build COMMAND preset archive)
+prova_ci_test(archive/checks AREA archive JOBS SUITE TIMEOUT 900 COST 12 COMMAND preset archive)
 prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 1200 COST 60
     TOOLS git i686-linux-gnu-g++ aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++ zip
     LOCK build/release build/i686 build/aarch64 build/mingw-w64 build/archive COMMAND archive-again)
@@ -162,14 +168,14 @@ foreach(release IN ITEMS bookworm trixie unstable)
     set(package REQUIRES ${release}_tarball ${release}_system ${release}_package)
     prova_ci_test(debian/${release}/system ${debian} TIMEOUT 1200 COST 45 REQUIRES ${release}_tarball orig
         SETUP ${release}_system COMMAND system ${release} - "apt-get install -y -q --no-install-recommends git lintian blhc")
-    prova_ci_test(debian/${release}/built ${debian} JOBS TIMEOUT 1500 COST 50 REQUIRES ${release}_tarball ${release}_system
+    prova_ci_test(debian/${release}/built ${debian} JOBS SUITE TIMEOUT 1500 COST 50 REQUIRES ${release}_tarball ${release}_system
         SETUP ${release}_package COMMAND package ${release})
     prova_ci_test(debian/${release}/lintian ${debian} ${package} TIMEOUT 900 COST 5 COMMAND lintian ${release})
     prova_ci_test(debian/${release}/blhc ${debian} ${package} TIMEOUT 300 COMMAND blhc ${release})
     if(NOT release STREQUAL "unstable")
         prova_ci_test(debian/${release}/piuparts ${debian} ${package} TIMEOUT 900 COST 15 TOOLS piuparts
             COMMAND piuparts ${release})
-        prova_ci_test(debian/${release}/autopkgtest ${debian} ${package} JOBS TIMEOUT 1500 COST 65 TOOLS autopkgtest
+        prova_ci_test(debian/${release}/autopkgtest ${debian} ${package} JOBS SUITE TIMEOUT 1500 COST 65 TOOLS autopkgtest
             COMMAND autopkgtest ${release})
     endif()
     prova_ci_test(debian/${release}/removed ${debian} TIMEOUT 300 CLEANUP ${release}_system ${release}_package
@@ -209,7 +215,7 @@ prova_ci_test(debian/cross/system ${debian} TIMEOUT 1200 COST 30 REQUIRES bookwo
 prova_ci_test(debian/cross/built ${debian} JOBS TIMEOUT 1200 COST 6 REQUIRES bookworm_tarball orig cross_system
     SETUP cross_package COMMAND package cross "-b -a arm64 -Pcross,nocheck")
 prova_ci_test(debian/cross/lintian ${debian} ${cross} TIMEOUT 900 COST 4 COMMAND lintian cross)
-prova_ci_test(debian/cross/suite ${debian} ${cross} test_build JOBS TIMEOUT 1200 COST 41 TOOLS qemu-aarch64
+prova_ci_test(debian/cross/suite ${debian} ${cross} JOBS SUITE TIMEOUT 1200 COST 41 TOOLS qemu-aarch64
     COMMAND cross-suite)
 prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_system cross_package COMMAND remove cross arm64)
 
