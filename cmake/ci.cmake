@@ -49,13 +49,14 @@ function(prova_ci_test name)
     add_test(NAME ${name}
         COMMAND ${PROVA_BASH} ${PROJECT_SOURCE_DIR}/.ci/check --log ${PROVA_CI_LOGS}/${log}.log ${options} ${arg_COMMAND}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    # The cores ctest counts for the check are the jobs it runs (.ci/check reads PROVA_CI_JOBS).
     set(processors 1)
     if(arg_JOBS)
         set(processors ${PROVA_CI_JOBS})
     endif()
     set_tests_properties(${name} PROPERTIES LABELS ${arg_AREA} TIMEOUT ${arg_TIMEOUT} PROCESSORS ${processors}
         SKIP_RETURN_CODE 77
-        ENVIRONMENT "PROVA_CI_WORK=${PROVA_CI_WORK};PROVA_CI_JOBS=${PROVA_CI_JOBS};PROVA_TEST_TOOLS_REQUIRED=${PROVA_TEST_TOOLS_REQUIRED};${arg_ENVIRONMENT}")
+        ENVIRONMENT "PROVA_CI_WORK=${PROVA_CI_WORK};PROVA_CI_JOBS=${processors};PROVA_TEST_TOOLS_REQUIRED=${PROVA_TEST_TOOLS_REQUIRED};${arg_ENVIRONMENT}")
     foreach(property IN ITEMS SETUP REQUIRES CLEANUP LOCK COST)
         set(value ${arg_${property}})
         if(value)
