@@ -148,56 +148,72 @@ prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 1200 COST 60
     TOOLS git i686-linux-gnu-g++ aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++ zip
     LOCK build/release build/i686 build/aarch64 build/mingw-w64 build/archive COMMAND archive-again)
 
-# The Debian package's checks, each build in a clean Debian system made for the run from a tarball
-# of Debian 12 (bookworm, this machine's release), Debian 13 (trixie) or unstable. The package is
-# built from the source release, its orig tarball, made on the test build.
+# The Debian package's checks. The package is built from the source release, its orig tarball,
+# made on the test build, as one source package (debian/source) that sbuild builds on each
+# release that .ci/releases lists, with its whole suite, in a clean system unpacked from a tarball
+# of that release that mmdebstrap made for the run; lintian, and piuparts and autopkgtest where
+# the release's line names them, run in the same sbuild. The first release listed is this
+# machine's (Debian 12), on which the checks made once run.
 set(debian AREA debian ROOT)
+file(STRINGS ${PROJECT_SOURCE_DIR}/.ci/releases lines REGEX "^[a-z]")
+set(releases "")
+set(tarballs "")
+foreach(line IN LISTS lines)
+    string(REGEX MATCHALL "[^ \t]+" fields "${line}")
+    list(GET fields 0 release)
+    list(GET fields 1 checks)
+    list(APPEND releases ${release})
+    list(APPEND tarballs ${release}_tarball)
+    if(checks MATCHES "(^|,)apt-clients(,|$)")
+        set(apt_release ${release})
+    endif()
+endforeach()
+list(GET releases 0 host_release)
+list(TRANSFORM tarballs REPLACE "_tarball$" ".tar" OUTPUT_VARIABLE tarball_files)
+list(TRANSFORM tarballs REPLACE "_tarball$" ".tar.gz" OUTPUT_VARIABLE tarball_gz_files)
 prova_ci_test(debian/orig AREA debian TIMEOUT 300 COST 2 TOOLS git REQUIRES test_build SETUP orig COMMAND orig)
-foreach(release IN ITEMS bookworm trixie unstable)
-    prova_ci_test(debian/${release}/tarball ${debian} TIMEOUT 900 COST 22 TOOLS mmdebstrap
+prova_ci_test(debian/source ${debian} TIMEOUT 600 COST 15 TOOLS git dpkg-source REQUIRES orig SETUP source_package
+    COMMAND source)
+foreach(release IN LISTS releases)
+    prova_ci_test(debian/${release}/tarball ${debian} TIMEOUT 900 COST 30 TOOLS mmdebstrap
         SETUP ${release}_tarball COMMAND tarball ${release})
 endforeach()
-prova_ci_test(debian/tarballs-removed ${debian} TIMEOUT 300 CLEANUP bookworm_tarball trixie_tarball unstable_tarball
-    COMMAND remove bookworm.tar trixie.tar unstable.tar bookworm.tar.gz trixie.tar.gz)
+prova_ci_test(debian/tarballs-removed ${debian} TIMEOUT 300 CLEANUP ${tarballs}
+    COMMAND remove ${tarball_files} ${tarball_gz_files} source)
 
-# On each release: the package built with the whole suite on the packaged build, then lintian and
-# blhc, both that release's own, on it and its build log; on 12 and 13 it is installed, removed and
-# purged (piuparts), and the suite runs against the installed package (autopkgtest). Each system
-# has git, as a clone has, and Debian 12's build follows the quick start (whose build tree must not
-# go into the source package).
-foreach(release IN ITEMS bookworm trixie unstable)
-    set(package REQUIRES ${release}_tarball ${release}_system ${release}_package)
-    prova_ci_test(debian/${release}/system ${debian} TIMEOUT 1200 COST 45 REQUIRES ${release}_tarball orig
-        SETUP ${release}_system COMMAND system ${release} - "apt-get install -y -q --no-install-recommends git lintian blhc")
-    prova_ci_test(debian/${release}/built ${debian} JOBS SUITE TIMEOUT 1500 COST 50 REQUIRES ${release}_tarball ${release}_system
-        SETUP ${release}_package COMMAND package ${release})
-    prova_ci_test(debian/${release}/lintian ${debian} ${package} TIMEOUT 900 COST 5 COMMAND lintian ${release})
-    prova_ci_test(debian/${release}/blhc ${debian} ${package} TIMEOUT 300 COMMAND blhc ${release})
-    if(NOT release STREQUAL "unstable")
-        prova_ci_test(debian/${release}/piuparts ${debian} ${package} TIMEOUT 900 COST 15 TOOLS piuparts
-            COMMAND piuparts ${release})
-        prova_ci_test(debian/${release}/autopkgtest ${debian} ${package} JOBS SUITE TIMEOUT 1500 COST 65 TOOLS autopkgtest
-            COMMAND autopkgtest ${release})
-    endif()
-    prova_ci_test(debian/${release}/removed ${debian} TIMEOUT 300 CLEANUP ${release}_system ${release}_package
-        COMMAND remove ${release} ${release}-test ${release}-autopkgtest)
+# On each release: the package built by sbuild with the whole suite on the packaged build, and the
+# checks the release's line names; then the exact lintian tags that sbuild's lintian run gave,
+# and blhc on sbuild's log. Debian 12's source package is made with the quick start's build tree
+# in the clone (which must not go into it).
+foreach(release IN LISTS releases)
+    set(package REQUIRES ${release}_tarball ${release}_package)
+    prova_ci_test(debian/${release}/built ${debian} JOBS SUITE TIMEOUT 1800 COST 150 TOOLS sbuild newuidmap
+        REQUIRES ${release}_tarball source_package SETUP ${release}_package COMMAND package ${release})
+    prova_ci_test(debian/${release}/lintian ${debian} ${package} TIMEOUT 300 COMMAND lintian ${release})
+    prova_ci_test(debian/${release}/blhc ${debian} ${package} TIMEOUT 300 TOOLS blhc COMMAND blhc ${release})
+    prova_ci_test(debian/${release}/removed ${debian} TIMEOUT 300 CLEANUP ${release}_package COMMAND remove ${release})
 endforeach()
 
 # Debian 12's package: what dpkg-deb says of it, its source package (the orig tarball the release,
-# byte for byte), its hardening, and the same bytes from another clone.
-set(package REQUIRES bookworm_tarball bookworm_system bookworm_package)
-prova_ci_test(debian/bookworm/info ${debian} ${package} TIMEOUT 300 TOOLS dpkg-deb COMMAND deb-info)
-prova_ci_test(debian/bookworm/source ${debian} ${package} TIMEOUT 300 COMMAND source-package)
-prova_ci_test(debian/bookworm/hardening ${debian} ${package} TIMEOUT 600 COST 5 TOOLS hardening-check dpkg-buildflags g++
-    COMMAND hardening)
-prova_ci_test(debian/bookworm/reproducible ${debian} ${package} TIMEOUT 1200 COST 7 COMMAND package-again)
+# byte for byte), its hardening; and reprotest's two builds of the source package, varying all it
+# can vary here, in a clean system with what building it needs, each the same bytes as sbuild's.
+set(package REQUIRES ${host_release}_tarball ${host_release}_package)
+prova_ci_test(debian/${host_release}/info ${debian} ${package} TIMEOUT 300 TOOLS dpkg-deb COMMAND deb-info)
+prova_ci_test(debian/${host_release}/source ${debian} ${package} source_package TIMEOUT 300 COMMAND source-package)
+prova_ci_test(debian/${host_release}/hardening ${debian} ${package} TIMEOUT 600 COST 5
+    TOOLS hardening-check dpkg-buildflags g++ COMMAND hardening)
+prova_ci_test(debian/reprotest/system ${debian} TIMEOUT 1200 COST 45 REQUIRES ${host_release}_tarball orig
+    SETUP reprotest_system COMMAND system reprotest -)
+prova_ci_test(debian/${host_release}/reproducible ${debian} ${package} source_package reprotest_system JOBS SUITE
+    TIMEOUT 1800 COST 130 TOOLS reprotest COMMAND package-again)
+prova_ci_test(debian/reprotest/removed ${debian} TIMEOUT 300 CLEANUP reprotest_system COMMAND remove reprotest)
 
 # The package with nocheck, in a clean Debian 12 system without the test tools: no test code
 # built. Then, in the same system, a binNMU, binary-only, and a Debian revision, source and binary:
 # the manual pages keep the software's version. The builds take turns in the system's one clone.
-set(nocheck REQUIRES bookworm_tarball orig nocheck_system LOCK nocheck_system)
-prova_ci_test(debian/nocheck/system ${debian} TIMEOUT 1200 COST 38 REQUIRES bookworm_tarball orig SETUP nocheck_system
-    COMMAND system nocheck "-P nocheck")
+set(nocheck REQUIRES ${host_release}_tarball orig nocheck_system LOCK nocheck_system)
+prova_ci_test(debian/nocheck/system ${debian} TIMEOUT 1200 COST 38 REQUIRES ${host_release}_tarball orig
+    SETUP nocheck_system COMMAND system nocheck "-P nocheck")
 prova_ci_test(debian/nocheck/no-test-tools ${debian} ${nocheck} TIMEOUT 300 COMMAND no-test-tools)
 prova_ci_test(debian/nocheck/built ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 7 COMMAND package nocheck "-b -Pnocheck")
 prova_ci_test(debian/versions/binnmu ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 6 TOOLS dch
@@ -208,12 +224,12 @@ prova_ci_test(debian/nocheck/removed ${debian} TIMEOUT 300 CLEANUP nocheck_syste
 
 # The package cross-built for arm64 on Debian 12, and the test build's suite against its programs
 # under qemu.
-set(cross REQUIRES bookworm_tarball orig cross_system cross_package)
-prova_ci_test(debian/cross/system ${debian} TIMEOUT 1200 COST 30 REQUIRES bookworm_tarball orig SETUP cross_system
+set(cross REQUIRES ${host_release}_tarball orig cross_system cross_package)
+prova_ci_test(debian/cross/system ${debian} TIMEOUT 1200 COST 30 REQUIRES ${host_release}_tarball orig SETUP cross_system
     COMMAND system cross "-a arm64 -P cross,nocheck" "dpkg --add-architecture arm64
     apt-get update -q
     apt-get install -y -q --no-install-recommends crossbuild-essential-arm64 libc6-dev:arm64 libstdc++-12-dev:arm64 lintian")
-prova_ci_test(debian/cross/built ${debian} JOBS TIMEOUT 1200 COST 6 REQUIRES bookworm_tarball orig cross_system
+prova_ci_test(debian/cross/built ${debian} JOBS TIMEOUT 1200 COST 6 REQUIRES ${host_release}_tarball orig cross_system
     SETUP cross_package COMMAND package cross "-b -a arm64 -Pcross,nocheck")
 prova_ci_test(debian/cross/lintian ${debian} ${cross} TIMEOUT 900 COST 4 COMMAND lintian cross)
 prova_ci_test(debian/cross/suite ${debian} ${cross} JOBS SUITE TIMEOUT 1200 COST 41 TOOLS qemu-aarch64
@@ -227,12 +243,12 @@ prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_system cr
 # fetched and its build dependencies installed, and the arm64 package fetched, each the same
 # bytes as built (so the packages stay till it ends); and copies changed after signing, each
 # refused: one byte of an index, and the Release signed by another key.
-set(apt REQUIRES trixie_tarball apt_repository)
+set(apt REQUIRES ${apt_release}_tarball apt_repository)
 prova_ci_test(debian/apt/repository ${debian} TIMEOUT 300 COST 3 TOOLS apt-ftparchive gpg gpgconf dpkg-deb
-    REQUIRES bookworm_tarball bookworm_system bookworm_package cross_system cross_package SETUP apt_repository
+    REQUIRES ${host_release}_tarball ${host_release}_package cross_system cross_package SETUP apt_repository
     COMMAND apt repository)
 prova_ci_test(debian/apt/installed ${debian} ${apt} TIMEOUT 600 COST 5 COMMAND apt installed)
-prova_ci_test(debian/apt/source ${debian} ${apt} bookworm_package cross_package TIMEOUT 1200 COST 30
+prova_ci_test(debian/apt/source ${debian} ${apt} ${host_release}_package cross_package TIMEOUT 1200 COST 30
     COMMAND apt source)
 foreach(change IN ITEMS changed-index other-key)
     prova_ci_test(debian/apt/refused-${change} ${debian} ${apt} TIMEOUT 600 COST 5 TOOLS gpg gpgconf
