@@ -208,33 +208,26 @@ prova_ci_test(debian/${host_release}/reproducible ${debian} ${package} source_pa
     TIMEOUT 1800 COST 130 TOOLS reprotest COMMAND package-again)
 prova_ci_test(debian/reprotest/removed ${debian} TIMEOUT 300 CLEANUP reprotest_system COMMAND remove reprotest)
 
-# The package with nocheck, in a clean Debian 12 system without the test tools: no test code
-# built. Then, in the same system, a binNMU, binary-only, and a Debian revision, source and binary:
-# the manual pages keep the software's version. The builds take turns in the system's one clone.
-set(nocheck REQUIRES ${host_release}_tarball orig nocheck_system LOCK nocheck_system)
-prova_ci_test(debian/nocheck/system ${debian} TIMEOUT 1200 COST 38 REQUIRES ${host_release}_tarball orig
-    SETUP nocheck_system COMMAND system nocheck "-P nocheck")
-prova_ci_test(debian/nocheck/no-test-tools ${debian} ${nocheck} TIMEOUT 300 COMMAND no-test-tools)
-prova_ci_test(debian/nocheck/built ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 7 COMMAND package nocheck "-b -Pnocheck")
-prova_ci_test(debian/versions/binnmu ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 6 TOOLS dch
-    COMMAND version binnmu)
-prova_ci_test(debian/versions/revision ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 10 TOOLS dch
+# Built by sbuild on Debian 12 as well: the package with nocheck, in a system without the test
+# tools, and no test code built; a binNMU, binary-only, and a Debian revision, source and binary,
+# whose manual pages keep the software's version; and the package cross-built for arm64, with
+# lintian, then the test build's suite against its programs under qemu.
+set(on_host REQUIRES ${host_release}_tarball source_package)
+set(sbuild TOOLS sbuild newuidmap)
+prova_ci_test(debian/nocheck/built ${debian} ${on_host} JOBS TIMEOUT 1200 COST 40 ${sbuild} SETUP nocheck_package
+    COMMAND package nocheck)
+prova_ci_test(debian/nocheck/no-test-tools ${debian} REQUIRES nocheck_package TIMEOUT 300 COMMAND no-test-tools)
+prova_ci_test(debian/nocheck/removed ${debian} TIMEOUT 300 CLEANUP nocheck_package COMMAND remove nocheck)
+prova_ci_test(debian/versions/binnmu ${debian} ${on_host} JOBS TIMEOUT 1200 COST 40 ${sbuild} COMMAND version binnmu)
+prova_ci_test(debian/versions/revision ${debian} ${on_host} JOBS TIMEOUT 1200 COST 45 ${sbuild} dch dpkg-source
     COMMAND version revision)
-prova_ci_test(debian/nocheck/removed ${debian} TIMEOUT 300 CLEANUP nocheck_system COMMAND remove nocheck)
-
-# The package cross-built for arm64 on Debian 12, and the test build's suite against its programs
-# under qemu.
-set(cross REQUIRES ${host_release}_tarball orig cross_system cross_package)
-prova_ci_test(debian/cross/system ${debian} TIMEOUT 1200 COST 30 REQUIRES ${host_release}_tarball orig SETUP cross_system
-    COMMAND system cross "-a arm64 -P cross,nocheck" "dpkg --add-architecture arm64
-    apt-get update -q
-    apt-get install -y -q --no-install-recommends crossbuild-essential-arm64 libc6-dev:arm64 libstdc++-12-dev:arm64 lintian")
-prova_ci_test(debian/cross/built ${debian} JOBS TIMEOUT 1200 COST 6 REQUIRES ${host_release}_tarball orig cross_system
-    SETUP cross_package COMMAND package cross "-b -a arm64 -Pcross,nocheck")
-prova_ci_test(debian/cross/lintian ${debian} ${cross} TIMEOUT 900 COST 4 COMMAND lintian cross)
+set(cross REQUIRES cross_package)
+prova_ci_test(debian/cross/built ${debian} ${on_host} JOBS TIMEOUT 1200 COST 60 ${sbuild} SETUP cross_package
+    COMMAND package cross)
+prova_ci_test(debian/cross/lintian ${debian} ${cross} TIMEOUT 300 COMMAND lintian cross)
 prova_ci_test(debian/cross/suite ${debian} ${cross} JOBS SUITE TIMEOUT 1200 COST 41 TOOLS qemu-aarch64
     COMMAND cross-suite)
-prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_system cross_package COMMAND remove cross arm64)
+prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_package COMMAND remove cross arm64)
 
 # The apt repository that packaging/apt-repository makes from Debian 12's amd64 package, with the
 # source package, and the arm64 cross build, signed with a throwaway key. In clean Debian 13
@@ -245,7 +238,7 @@ prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_system cr
 # refused: one byte of an index, and the Release signed by another key.
 set(apt REQUIRES ${apt_release}_tarball apt_repository)
 prova_ci_test(debian/apt/repository ${debian} TIMEOUT 300 COST 3 TOOLS apt-ftparchive gpg gpgconf dpkg-deb
-    REQUIRES ${host_release}_tarball ${host_release}_package cross_system cross_package SETUP apt_repository
+    REQUIRES ${host_release}_tarball ${host_release}_package cross_package SETUP apt_repository
     COMMAND apt repository)
 prova_ci_test(debian/apt/installed ${debian} ${apt} TIMEOUT 600 COST 5 COMMAND apt installed)
 prova_ci_test(debian/apt/source ${debian} ${apt} ${host_release}_package cross_package TIMEOUT 1200 COST 30
