@@ -196,7 +196,8 @@ endforeach()
 
 # Debian 12's package: what dpkg-deb says of it, its source package (the orig tarball the release,
 # byte for byte), its hardening; and reprotest's two builds of the source package, varying all it
-# can vary here, in a clean system with what building it needs, each the same bytes as sbuild's.
+# can vary here, in a clean system with what building it needs (beside sbuild's build, not after
+# it), then the same bytes as sbuild's.
 set(package REQUIRES ${host_release}_tarball ${host_release}_package)
 prova_ci_test(debian/${host_release}/info ${debian} ${package} TIMEOUT 300 TOOLS dpkg-deb COMMAND deb-info)
 prova_ci_test(debian/${host_release}/source ${debian} ${package} source_package TIMEOUT 300 COMMAND source-package)
@@ -204,9 +205,12 @@ prova_ci_test(debian/${host_release}/hardening ${debian} ${package} TIMEOUT 600 
     TOOLS hardening-check dpkg-buildflags g++ COMMAND hardening)
 prova_ci_test(debian/reprotest/system ${debian} TIMEOUT 1200 COST 45 REQUIRES ${host_release}_tarball orig
     SETUP reprotest_system COMMAND system reprotest -)
-prova_ci_test(debian/${host_release}/reproducible ${debian} ${package} source_package reprotest_system JOBS SUITE
-    TIMEOUT 1800 COST 130 TOOLS reprotest COMMAND package-again)
-prova_ci_test(debian/reprotest/removed ${debian} TIMEOUT 300 CLEANUP reprotest_system COMMAND remove reprotest)
+prova_ci_test(debian/${host_release}/reproducible ${debian} JOBS SUITE TIMEOUT 1800 COST 130 TOOLS reprotest
+    REQUIRES source_package reprotest_system SETUP reprotest_packages COMMAND package-again)
+prova_ci_test(debian/${host_release}/reproduced-by-sbuild ${debian} ${package} reprotest_packages TIMEOUT 300
+    COMMAND same-as-sbuild)
+prova_ci_test(debian/reprotest/removed ${debian} TIMEOUT 300 CLEANUP reprotest_system reprotest_packages
+    COMMAND remove reprotest reprotest-store)
 
 # Built by sbuild on Debian 12 as well: the package with nocheck, in a system without the test
 # tools, and no test code built; a binNMU, binary-only, and a Debian revision, source and binary,
