@@ -1,9 +1,9 @@
 # CI's checks, every one a test of this build (the ci preset, PROVA_CI=ON), which builds nothing
 # itself: `ctest --preset ci -j N` runs them all, N tests' worth of cores at once, ordered by the
 # fixtures below (a clean Debian system's tarball, the package built in it, wine's server, the
-# test build that other checks run their suite from, and that suite passed); `-L AREA` runs one area (suite, targets,
-# downloads, dist, lint, bench, archive, debian) and `-R NAME` one check, with the fixtures it
-# needs. Each test runs a subcommand of .ci/check, which keeps the test's whole output in
+# test build that other checks run their suite from, and that suite passed); `-L AREA` runs one
+# area (suite, targets, downloads, dist, lint, bench, archive, debian) and `-R NAME` one check,
+# with the fixtures it needs. Each test runs a subcommand of .ci/check, which keeps the test's whole output in
 # logs/<name>.log here (the name with "." for "/"), and skips where it lacks root or a tool, or
 # fails under PROVA_TEST_TOOLS_REQUIRED (as in CI). The systems, tarballs and packages go in
 # PROVA_CI_WORK.
@@ -29,9 +29,10 @@ enable_testing()
 # PROVA_CI_JOBS jobs. SUITE: it runs the suite (against other programs, or built another way), so
 # it runs only once suite/gcc passed (the gcc_suite fixture): a broken test fails there, once,
 # under its own name, and every check marked SUITE is reported as not run because of it. ROOT,
-# TOOLS: what it needs. SETUP, REQUIRES, CLEANUP: fixtures it makes, needs, removes. LOCK: what it must not share with a check that locks the same. COST: about how
-# many seconds it took on two cores, so that ctest starts the long ones first and the run does not
-# end on one long check with the other cores idle (ctest's own figures replace these after a run).
+# TOOLS: what it needs. SETUP, REQUIRES, CLEANUP: fixtures it makes, needs, removes. LOCK: what it
+# must not share with a check that locks the same. COST: about how many seconds it took on two
+# cores, so that ctest starts the long ones first and the run does not end on one long check with
+# the other cores idle (ctest's own figures replace these after a run).
 function(prova_ci_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "ROOT;JOBS;SUITE" "AREA;TIMEOUT;COST" "TOOLS;SETUP;REQUIRES;CLEANUP;LOCK;ENVIRONMENT;COMMAND")
     set(options "")
