@@ -1,9 +1,10 @@
 # CI's checks, every one a test of this build (the ci preset, PROVA_CI=ON), which builds nothing
 # itself: `ctest --preset ci -j N` runs them all, N tests' worth of cores at once, ordered by the
 # fixtures below (a clean Debian system's tarball, the package built in it, wine's server, the
-# test build that other checks run their suite from); `-L AREA` runs one area (suite, targets,
-# downloads, dist, lint, bench, archive, debian, web) and `-R NAME` one check, with the fixtures it
-# needs. Each test runs a subcommand of .ci/check, which keeps the test's whole output in
+# test build that other checks run their suite from, and that suite passed); `-L AREA` runs one
+# area (suite, targets, downloads, dist, lint, bench, archive, debian, web) and `-R NAME` one
+# check, with the fixtures it needs. Each test runs a subcommand of .ci/check, which keeps the
+# test's whole output in
 # logs/<name>.log here (the name with "." for "/"), and skips where it lacks root or a tool, or
 # fails under PROVA_TEST_TOOLS_REQUIRED (as in CI). The systems, tarballs and packages go in
 # PROVA_CI_WORK.
@@ -26,12 +27,15 @@ set(PROVA_CI_LOGS "${PROJECT_BINARY_DIR}/logs")
 enable_testing()
 
 # A check NAME in area AREA, running `.ci/check COMMAND...`, within TIMEOUT seconds. JOBS: it runs
-# PROVA_CI_JOBS jobs. ROOT, TOOLS: what it needs. SETUP, REQUIRES, CLEANUP: fixtures it makes,
-# needs, removes. LOCK: what it must not share with a check that locks the same. COST: about how
-# many seconds it took on two cores, so that ctest starts the long ones first and the run does not
-# end on one long check with the other cores idle (ctest's own figures replace these after a run).
+# PROVA_CI_JOBS jobs. SUITE: it runs the suite (against other programs, or built another way), so
+# it runs only once suite/gcc passed (the gcc_suite fixture): a broken test fails there, once,
+# under its own name, and every check marked SUITE is reported as not run because of it. ROOT,
+# TOOLS: what it needs. SETUP, REQUIRES, CLEANUP: fixtures it makes, needs, removes. LOCK: what it
+# must not share with a check that locks the same. COST: about how many seconds it took on two
+# cores, so that ctest starts the long ones first and the run does not end on one long check with
+# the other cores idle (ctest's own figures replace these after a run).
 function(prova_ci_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "ROOT;JOBS" "AREA;TIMEOUT;COST" "TOOLS;SETUP;REQUIRES;CLEANUP;LOCK;ENVIRONMENT;COMMAND")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ROOT;JOBS;SUITE" "AREA;TIMEOUT;COST" "TOOLS;SETUP;REQUIRES;CLEANUP;LOCK;ENVIRONMENT;COMMAND")
     set(options "")
     if(arg_ROOT)
         list(APPEND options --root)
@@ -40,17 +44,21 @@ function(prova_ci_test name)
         list(JOIN arg_TOOLS " " tools)
         list(APPEND options --tools "${tools}")
     endif()
+    if(arg_SUITE)
+        list(APPEND arg_REQUIRES test_build gcc_suite)
+    endif()
     string(REPLACE "/" "." log "${name}")
     add_test(NAME ${name}
         COMMAND ${PROVA_BASH} ${PROJECT_SOURCE_DIR}/.ci/check --log ${PROVA_CI_LOGS}/${log}.log ${options} ${arg_COMMAND}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    # The cores ctest counts for the check are the jobs it runs (.ci/check reads PROVA_CI_JOBS).
     set(processors 1)
     if(arg_JOBS)
         set(processors ${PROVA_CI_JOBS})
     endif()
     set_tests_properties(${name} PROPERTIES LABELS ${arg_AREA} TIMEOUT ${arg_TIMEOUT} PROCESSORS ${processors}
         SKIP_RETURN_CODE 77
-        ENVIRONMENT "PROVA_CI_WORK=${PROVA_CI_WORK};PROVA_CI_JOBS=${PROVA_CI_JOBS};PROVA_TEST_TOOLS_REQUIRED=${PROVA_TEST_TOOLS_REQUIRED};${arg_ENVIRONMENT}")
+        ENVIRONMENT "PROVA_CI_WORK=${PROVA_CI_WORK};PROVA_CI_JOBS=${processors};PROVA_TEST_TOOLS_REQUIRED=${PROVA_TEST_TOOLS_REQUIRED};${arg_ENVIRONMENT}")
     foreach(property IN ITEMS SETUP REQUIRES CLEANUP LOCK COST)
         set(value ${arg_${property}})
         if(value)
@@ -64,13 +72,15 @@ function(prova_ci_test name)
     endforeach()
 endfunction()
 
-# The suite, built and run with clang++; with clang++ and libc++; under the sanitizers; on a debug
-# build, under memcheck. And the test build (the README's), which other checks run their suite from.
-prova_ci_test(suite/clang AREA suite JOBS TIMEOUT 1500 COST 45 TOOLS clang++ COMMAND suite test-clang)
-prova_ci_test(suite/libcxx AREA suite JOBS TIMEOUT 1500 COST 50 TOOLS clang++ COMMAND suite test-libcxx)
-prova_ci_test(suite/sanitize AREA suite JOBS TIMEOUT 1500 COST 75 COMMAND suite sanitize)
-prova_ci_test(suite/memcheck AREA suite JOBS TIMEOUT 1500 COST 65 TOOLS valgrind COMMAND suite debug)
+# The test build (the README's), which other checks run their suite from; its suite, with g++,
+# which every check marked SUITE waits for. Then the suite built and run with clang++; with
+# clang++ and libc++; under the sanitizers; on a debug build, under memcheck.
 prova_ci_test(suite/test-build AREA suite JOBS TIMEOUT 900 COST 30 SETUP test_build COMMAND build test)
+prova_ci_test(suite/gcc AREA suite JOBS TIMEOUT 900 COST 10 REQUIRES test_build SETUP gcc_suite COMMAND preset test)
+prova_ci_test(suite/clang AREA suite JOBS SUITE TIMEOUT 1500 COST 45 TOOLS clang++ COMMAND suite test-clang)
+prova_ci_test(suite/libcxx AREA suite JOBS SUITE TIMEOUT 1500 COST 50 TOOLS clang++ COMMAND suite test-libcxx)
+prova_ci_test(suite/sanitize AREA suite JOBS SUITE TIMEOUT 1500 COST 75 COMMAND suite sanitize)
+prova_ci_test(suite/memcheck AREA suite JOBS SUITE TIMEOUT 1500 COST 65 TOOLS valgrind COMMAND suite debug)
 
 # The programs for each other target, and the test build's suite against them under their
 # emulators (node's WASI for WebAssembly); wine's server runs for the Windows programs' checks.
@@ -92,11 +102,11 @@ set(s390x_cost 41)
 set(mingw-w64_cost 63)
 set(wasi_cost 45)
 foreach(target IN ITEMS i686 aarch64 armhf s390x mingw-w64 wasi)
-    set(fixtures test_build)
+    set(fixtures "")
     if(target STREQUAL "mingw-w64")
         list(APPEND fixtures wine)
     endif()
-    prova_ci_test(targets/${target} AREA targets JOBS TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
+    prova_ci_test(targets/${target} AREA targets JOBS SUITE TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
         REQUIRES ${fixtures} LOCK build/${target} ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine COMMAND target ${target})
 endforeach()
 
@@ -111,21 +121,21 @@ set(aarch64_cost 30)
 set(mingw-w64_cost 60)
 list(APPEND mingw-w64_tools zip)
 foreach(target IN ITEMS x86_64 i686 aarch64 mingw-w64)
-    set(fixtures test_build)
+    set(fixtures "")
     if(target STREQUAL "mingw-w64")
         list(APPEND fixtures wine)
     endif()
     if(NOT DEFINED ${target}_build)
         set(${target}_build build/${target})
     endif()
-    prova_ci_test(downloads/${target} AREA downloads JOBS TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
+    prova_ci_test(downloads/${target} AREA downloads JOBS SUITE TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
         REQUIRES ${fixtures} LOCK ${${target}_build} build/archive ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine
         COMMAND download ${target})
 endforeach()
 
 # The source release: its checks on the test build (its dist preset), the distcheck among them,
 # which builds the unpacked release with two jobs.
-prova_ci_test(dist/checks AREA dist JOBS TIMEOUT 1200 COST 45 TOOLS git gpg gpgv sqv unshare REQUIRES test_build
+prova_ci_test(dist/checks AREA dist JOBS SUITE TIMEOUT 1200 COST 45 TOOLS git gpg gpgv sqv unshare
     COMMAND preset dist)
 
 # Format, clang-tidy, cppcheck and the manual pages' lint, on the test build (its lint preset).
@@ -161,82 +171,95 @@ prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 10 TOOLS node chromium REQUI
 # The portable archive: its checks on the test build (its archive preset); and every target's
 # archive, made again from another clone, path, time and umask, which must give the same bytes
 # (in the build folders of the downloads' checks).
-prova_ci_test(archive/checks AREA archive JOBS TIMEOUT 900 COST 12 REQUIRES test_build COMMAND preset archive)
+prova_ci_test(archive/checks AREA archive JOBS SUITE TIMEOUT 900 COST 12 COMMAND preset archive)
 prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 1200 COST 60
     TOOLS git i686-linux-gnu-g++ aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++ zip
     LOCK build/release build/i686 build/aarch64 build/mingw-w64 build/archive COMMAND archive-again)
 
-# The Debian package's checks, each build in a clean Debian system made for the run from a tarball
-# of Debian 12 (bookworm, this machine's release), Debian 13 (trixie) or unstable. The package is
-# built from the source release, its orig tarball, made on the test build.
+# The Debian package's checks. The package is built from the source release, its orig tarball,
+# made on the test build, as one source package (debian/source) that sbuild builds on each
+# release that .ci/releases lists, with its whole suite, in a clean system unpacked from a tarball
+# of that release that mmdebstrap made for the run; lintian, and piuparts and autopkgtest where
+# the release's line names them, run in the same sbuild. The first release listed is this
+# machine's (Debian 12), on which the checks made once run.
 set(debian AREA debian ROOT)
+file(STRINGS ${PROJECT_SOURCE_DIR}/.ci/releases lines REGEX "^[a-z]")
+set(releases "")
+set(tarballs "")
+foreach(line IN LISTS lines)
+    string(REGEX MATCHALL "[^ \t]+" fields "${line}")
+    list(GET fields 0 release)
+    list(GET fields 1 checks)
+    list(APPEND releases ${release})
+    list(APPEND tarballs ${release}_tarball)
+    if(checks MATCHES "(^|,)apt-clients(,|$)")
+        set(apt_release ${release})
+    endif()
+endforeach()
+list(GET releases 0 host_release)
+list(TRANSFORM tarballs REPLACE "_tarball$" ".tar" OUTPUT_VARIABLE tarball_files)
+list(TRANSFORM tarballs REPLACE "_tarball$" ".tar.gz" OUTPUT_VARIABLE tarball_gz_files)
 prova_ci_test(debian/orig AREA debian TIMEOUT 300 COST 2 TOOLS git REQUIRES test_build SETUP orig COMMAND orig)
-foreach(release IN ITEMS bookworm trixie unstable)
-    prova_ci_test(debian/${release}/tarball ${debian} TIMEOUT 900 COST 22 TOOLS mmdebstrap
+prova_ci_test(debian/source ${debian} TIMEOUT 600 COST 15 TOOLS git dpkg-source REQUIRES orig SETUP source_package
+    COMMAND source)
+foreach(release IN LISTS releases)
+    prova_ci_test(debian/${release}/tarball ${debian} TIMEOUT 900 COST 30 TOOLS mmdebstrap
         SETUP ${release}_tarball COMMAND tarball ${release})
 endforeach()
-prova_ci_test(debian/tarballs-removed ${debian} TIMEOUT 300 CLEANUP bookworm_tarball trixie_tarball unstable_tarball
-    COMMAND remove bookworm.tar trixie.tar unstable.tar bookworm.tar.gz trixie.tar.gz)
+prova_ci_test(debian/tarballs-removed ${debian} TIMEOUT 300 CLEANUP ${tarballs}
+    COMMAND remove ${tarball_files} ${tarball_gz_files} source)
 
-# On each release: the package built with the whole suite on the packaged build, then lintian and
-# blhc, both that release's own, on it and its build log; on 12 and 13 it is installed, removed and
-# purged (piuparts), and the suite runs against the installed package (autopkgtest). Each system
-# has git, as a clone has, and Debian 12's build follows the quick start (whose build tree must not
-# go into the source package).
-foreach(release IN ITEMS bookworm trixie unstable)
-    set(package REQUIRES ${release}_tarball ${release}_system ${release}_package)
-    prova_ci_test(debian/${release}/system ${debian} TIMEOUT 1200 COST 45 REQUIRES ${release}_tarball orig
-        SETUP ${release}_system COMMAND system ${release} - "apt-get install -y -q --no-install-recommends git lintian blhc")
-    prova_ci_test(debian/${release}/built ${debian} JOBS TIMEOUT 1500 COST 50 REQUIRES ${release}_tarball ${release}_system
-        SETUP ${release}_package COMMAND package ${release})
-    prova_ci_test(debian/${release}/lintian ${debian} ${package} TIMEOUT 900 COST 5 COMMAND lintian ${release})
-    prova_ci_test(debian/${release}/blhc ${debian} ${package} TIMEOUT 300 COMMAND blhc ${release})
-    if(NOT release STREQUAL "unstable")
-        prova_ci_test(debian/${release}/piuparts ${debian} ${package} TIMEOUT 900 COST 15 TOOLS piuparts
-            COMMAND piuparts ${release})
-        prova_ci_test(debian/${release}/autopkgtest ${debian} ${package} JOBS TIMEOUT 1500 COST 65 TOOLS autopkgtest
-            COMMAND autopkgtest ${release})
-    endif()
-    prova_ci_test(debian/${release}/removed ${debian} TIMEOUT 300 CLEANUP ${release}_system ${release}_package
-        COMMAND remove ${release} ${release}-test ${release}-autopkgtest)
+# On each release: the package built by sbuild with the whole suite on the packaged build, and the
+# checks the release's line names; then the exact lintian tags that sbuild's lintian run gave,
+# and blhc on sbuild's log. Debian 12's source package is made with the quick start's build tree
+# in the clone (which must not go into it).
+foreach(release IN LISTS releases)
+    set(package REQUIRES ${release}_tarball ${release}_package)
+    prova_ci_test(debian/${release}/built ${debian} JOBS SUITE TIMEOUT 1800 COST 150 TOOLS sbuild newuidmap
+        REQUIRES ${release}_tarball source_package SETUP ${release}_package COMMAND package ${release})
+    prova_ci_test(debian/${release}/lintian ${debian} ${package} TIMEOUT 300 COMMAND lintian ${release})
+    prova_ci_test(debian/${release}/blhc ${debian} ${package} TIMEOUT 300 TOOLS blhc COMMAND blhc ${release})
+    prova_ci_test(debian/${release}/removed ${debian} TIMEOUT 300 CLEANUP ${release}_package COMMAND remove ${release})
 endforeach()
 
 # Debian 12's package: what dpkg-deb says of it, its source package (the orig tarball the release,
-# byte for byte), its hardening, and the same bytes from another clone.
-set(package REQUIRES bookworm_tarball bookworm_system bookworm_package)
-prova_ci_test(debian/bookworm/info ${debian} ${package} TIMEOUT 300 TOOLS dpkg-deb COMMAND deb-info)
-prova_ci_test(debian/bookworm/source ${debian} ${package} TIMEOUT 300 COMMAND source-package)
-prova_ci_test(debian/bookworm/hardening ${debian} ${package} TIMEOUT 600 COST 5 TOOLS hardening-check dpkg-buildflags g++
-    COMMAND hardening)
-prova_ci_test(debian/bookworm/reproducible ${debian} ${package} TIMEOUT 1200 COST 7 COMMAND package-again)
+# byte for byte), its hardening; and reprotest's two builds of the source package, varying all it
+# can vary here, in a clean system with what building it needs (beside sbuild's build, not after
+# it), then the same bytes as sbuild's.
+set(package REQUIRES ${host_release}_tarball ${host_release}_package)
+prova_ci_test(debian/${host_release}/info ${debian} ${package} TIMEOUT 300 TOOLS dpkg-deb COMMAND deb-info)
+prova_ci_test(debian/${host_release}/source ${debian} ${package} source_package TIMEOUT 300 COMMAND source-package)
+prova_ci_test(debian/${host_release}/hardening ${debian} ${package} TIMEOUT 600 COST 5
+    TOOLS hardening-check dpkg-buildflags g++ COMMAND hardening)
+prova_ci_test(debian/reprotest/system ${debian} TIMEOUT 1200 COST 45 REQUIRES ${host_release}_tarball orig
+    SETUP reprotest_system COMMAND system reprotest -)
+prova_ci_test(debian/${host_release}/reproducible ${debian} JOBS SUITE TIMEOUT 1800 COST 130 TOOLS reprotest
+    REQUIRES source_package reprotest_system SETUP reprotest_packages COMMAND package-again)
+prova_ci_test(debian/${host_release}/reproduced-by-sbuild ${debian} ${package} reprotest_packages TIMEOUT 300
+    COMMAND same-as-sbuild)
+prova_ci_test(debian/reprotest/removed ${debian} TIMEOUT 300 CLEANUP reprotest_system reprotest_packages
+    COMMAND remove reprotest reprotest-store)
 
-# The package with nocheck, in a clean Debian 12 system without the test tools: no test code
-# built. Then, in the same system, a binNMU, binary-only, and a Debian revision, source and binary:
-# the manual pages keep the software's version. The builds take turns in the system's one clone.
-set(nocheck REQUIRES bookworm_tarball orig nocheck_system LOCK nocheck_system)
-prova_ci_test(debian/nocheck/system ${debian} TIMEOUT 1200 COST 38 REQUIRES bookworm_tarball orig SETUP nocheck_system
-    COMMAND system nocheck "-P nocheck")
-prova_ci_test(debian/nocheck/no-test-tools ${debian} ${nocheck} TIMEOUT 300 COMMAND no-test-tools)
-prova_ci_test(debian/nocheck/built ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 7 COMMAND package nocheck "-b -Pnocheck")
-prova_ci_test(debian/versions/binnmu ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 6 TOOLS dch
-    COMMAND version binnmu)
-prova_ci_test(debian/versions/revision ${debian} ${nocheck} JOBS TIMEOUT 1200 COST 10 TOOLS dch
+# Built by sbuild on Debian 12 as well: the package with nocheck, in a system without the test
+# tools, and no test code built; a binNMU, binary-only, and a Debian revision, source and binary,
+# whose manual pages keep the software's version; and the package cross-built for arm64, with
+# lintian, then the test build's suite against its programs under qemu.
+set(on_host REQUIRES ${host_release}_tarball source_package)
+set(sbuild TOOLS sbuild newuidmap)
+prova_ci_test(debian/nocheck/built ${debian} ${on_host} JOBS TIMEOUT 1200 COST 40 ${sbuild} SETUP nocheck_package
+    COMMAND package nocheck)
+prova_ci_test(debian/nocheck/no-test-tools ${debian} REQUIRES nocheck_package TIMEOUT 300 COMMAND no-test-tools)
+prova_ci_test(debian/nocheck/removed ${debian} TIMEOUT 300 CLEANUP nocheck_package COMMAND remove nocheck)
+prova_ci_test(debian/versions/binnmu ${debian} ${on_host} JOBS TIMEOUT 1200 COST 40 ${sbuild} COMMAND version binnmu)
+prova_ci_test(debian/versions/revision ${debian} ${on_host} JOBS TIMEOUT 1200 COST 45 ${sbuild} dch dpkg-source
     COMMAND version revision)
-prova_ci_test(debian/nocheck/removed ${debian} TIMEOUT 300 CLEANUP nocheck_system COMMAND remove nocheck)
-
-# The package cross-built for arm64 on Debian 12, and the test build's suite against its programs
-# under qemu.
-set(cross REQUIRES bookworm_tarball orig cross_system cross_package)
-prova_ci_test(debian/cross/system ${debian} TIMEOUT 1200 COST 30 REQUIRES bookworm_tarball orig SETUP cross_system
-    COMMAND system cross "-a arm64 -P cross,nocheck" "dpkg --add-architecture arm64
-    apt-get update -q
-    apt-get install -y -q --no-install-recommends crossbuild-essential-arm64 libc6-dev:arm64 libstdc++-12-dev:arm64 lintian")
-prova_ci_test(debian/cross/built ${debian} JOBS TIMEOUT 1200 COST 6 REQUIRES bookworm_tarball orig cross_system
-    SETUP cross_package COMMAND package cross "-b -a arm64 -Pcross,nocheck")
-prova_ci_test(debian/cross/lintian ${debian} ${cross} TIMEOUT 900 COST 4 COMMAND lintian cross)
-prova_ci_test(debian/cross/suite ${debian} ${cross} test_build JOBS TIMEOUT 1200 COST 41 TOOLS qemu-aarch64
+set(cross REQUIRES cross_package)
+prova_ci_test(debian/cross/built ${debian} ${on_host} JOBS TIMEOUT 1200 COST 60 ${sbuild} SETUP cross_package
+    COMMAND package cross)
+prova_ci_test(debian/cross/lintian ${debian} ${cross} TIMEOUT 300 COMMAND lintian cross)
+prova_ci_test(debian/cross/suite ${debian} ${cross} JOBS SUITE TIMEOUT 1200 COST 41 TOOLS qemu-aarch64
     COMMAND cross-suite)
-prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_system cross_package COMMAND remove cross arm64)
+prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_package COMMAND remove cross arm64)
 
 # The apt repository that packaging/apt-repository makes from Debian 12's amd64 package, with the
 # source package, and the arm64 cross build, signed with a throwaway key. In clean Debian 13
@@ -245,12 +268,12 @@ prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_system cr
 # fetched and its build dependencies installed, and the arm64 package fetched, each the same
 # bytes as built (so the packages stay till it ends); and copies changed after signing, each
 # refused: one byte of an index, and the Release signed by another key.
-set(apt REQUIRES trixie_tarball apt_repository)
+set(apt REQUIRES ${apt_release}_tarball apt_repository)
 prova_ci_test(debian/apt/repository ${debian} TIMEOUT 300 COST 3 TOOLS apt-ftparchive gpg gpgconf dpkg-deb
-    REQUIRES bookworm_tarball bookworm_system bookworm_package cross_system cross_package SETUP apt_repository
+    REQUIRES ${host_release}_tarball ${host_release}_package cross_package SETUP apt_repository
     COMMAND apt repository)
 prova_ci_test(debian/apt/installed ${debian} ${apt} TIMEOUT 600 COST 5 COMMAND apt installed)
-prova_ci_test(debian/apt/source ${debian} ${apt} bookworm_package cross_package TIMEOUT 1200 COST 30
+prova_ci_test(debian/apt/source ${debian} ${apt} ${host_release}_package cross_package TIMEOUT 1200 COST 30
     COMMAND apt source)
 foreach(change IN ITEMS changed-index other-key)
     prova_ci_test(debian/apt/refused-${change} ${debian} ${apt} TIMEOUT 600 COST 5 TOOLS gpg gpgconf
