@@ -17,7 +17,7 @@
 #             of GCC, glibc and MinGW-w64 that CXX has, and GCC's own source package.
 cmake_minimum_required(VERSION 3.25)
 include("${FACTS}")
-include(${CMAKE_CURRENT_LIST_DIR}/readme_lines.cmake)
+include("${CMAKE_CURRENT_LIST_DIR}/readme_lines.cmake")
 
 function(run)
     execute_process(COMMAND ${ARGV} COMMAND_ERROR_IS_FATAL ANY)

@@ -14,7 +14,7 @@
 #              As root, whom no file mode stops, the tree is mounted read-only in a
 #              mount namespace of the check's own (step build, the work inside it).
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/readme_lines.cmake)
+include("${CMAKE_CURRENT_LIST_DIR}/readme_lines.cmake")
 
 function(run)
     execute_process(COMMAND ${ARGV} COMMAND_ERROR_IS_FATAL ANY)

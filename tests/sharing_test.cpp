@@ -64,8 +64,10 @@ TEST_P(FileInput, LeavesTheRestToTheNextReader)
     const Shared& c = GetParam();
     std::vector<std::string> command = programs::launcher;
     if (c.starved) {
-        if (!PROVA_FIU_RUN_USED) {
-            GTEST_SKIP() << "fault injection runs on the dynamic debug build alone";
+        if (!PROVA_FIU_RUN_USED || !PROVA_DEBUG_BUILD) {
+            // An optimised build inlines libstdc++'s string allocator (constexpr in C++20), which
+            // fiu fails by its name.
+            GTEST_SKIP() << "fault injection in the strings runs on the dynamic debug build alone";
         }
         if (const std::string why = programs::not_under("fiu-run", PROVA_FIU_RUN_SKIP); !why.empty()) {
             GTEST_SKIP() << why;
@@ -146,8 +148,16 @@ TEST_P(SlowStandardError, WritesNoByteTwice)
         GTEST_SKIP() << not_preloadable;
     }
     const Message& c = GetParam();
+    // LD_PRELOAD splits its list at blanks and colons, which a build's path may hold: the shim is
+    // preloaded through a link in a folder of the test's own.
+    char folder[] = "/tmp/prova-preload-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr) << "mkdtemp: " << std::strerror(errno);
+    const std::string shim = std::string(folder) + "/libshort_stderr.so";
+    ASSERT_EQ(symlink(PROVA_SHORT_STDERR, shim.c_str()), 0) << "symlink: " << std::strerror(errno);
     const harness::Outcome outcome =
-        harness::run(c.program, c.input, {.out = c.to, .launcher = {"/usr/bin/env", "LD_PRELOAD=" PROVA_SHORT_STDERR}});
+        harness::run(c.program, c.input, {.out = c.to, .launcher = {"/usr/bin/env", "LD_PRELOAD=" + shim}});
+    unlink(shim.c_str());
+    rmdir(folder);
     const std::string message = programs::name_of(c.program) + c.err;
     EXPECT_EQ(outcome.out, c.out);
     EXPECT_EQ(outcome.status, 1);
