@@ -215,7 +215,7 @@ prova_ci_test(debian/tarballs-removed ${debian} TIMEOUT 300 CLEANUP ${tarballs}
 # in the clone (which must not go into it).
 foreach(release IN LISTS releases)
     set(package REQUIRES ${release}_tarball ${release}_package)
-    prova_ci_test(debian/${release}/built ${debian} JOBS SUITE TIMEOUT 1800 COST 150 TOOLS sbuild newuidmap
+    prova_ci_test(debian/${release}/built ${debian} JOBS SUITE TIMEOUT 1800 COST 180 TOOLS sbuild newuidmap
         REQUIRES ${release}_tarball source_package SETUP ${release}_package COMMAND package ${release})
     prova_ci_test(debian/${release}/lintian ${debian} ${package} TIMEOUT 300 COMMAND lintian ${release})
     prova_ci_test(debian/${release}/blhc ${debian} ${package} TIMEOUT 300 TOOLS blhc COMMAND blhc ${release})
@@ -243,18 +243,19 @@ prova_ci_test(debian/reprotest/removed ${debian} TIMEOUT 300 CLEANUP reprotest_s
 # Built by sbuild on Debian 12 as well: the package with nocheck, in a system without the test
 # tools, and no test code built; a binNMU, binary-only, and a Debian revision, source and binary,
 # whose manual pages keep the software's version; and the package cross-built for arm64, with
-# lintian, then the test build's suite against its programs under qemu.
+# lintian, then the test build's suite against its programs under qemu. Each of these builds
+# compiles five small programs and no test: one job, beside the checks that build with several.
 set(on_host REQUIRES ${host_release}_tarball source_package)
 set(sbuild TOOLS sbuild newuidmap)
-prova_ci_test(debian/nocheck/built ${debian} ${on_host} JOBS TIMEOUT 1200 COST 40 ${sbuild} SETUP nocheck_package
+prova_ci_test(debian/nocheck/built ${debian} ${on_host} TIMEOUT 1200 COST 70 ${sbuild} SETUP nocheck_package
     COMMAND package nocheck)
 prova_ci_test(debian/nocheck/no-test-tools ${debian} REQUIRES nocheck_package TIMEOUT 300 COMMAND no-test-tools)
 prova_ci_test(debian/nocheck/removed ${debian} TIMEOUT 300 CLEANUP nocheck_package COMMAND remove nocheck)
-prova_ci_test(debian/versions/binnmu ${debian} ${on_host} JOBS TIMEOUT 1200 COST 40 ${sbuild} COMMAND version binnmu)
-prova_ci_test(debian/versions/revision ${debian} ${on_host} JOBS TIMEOUT 1200 COST 45 ${sbuild} dch dpkg-source
+prova_ci_test(debian/versions/binnmu ${debian} ${on_host} TIMEOUT 1200 COST 70 ${sbuild} COMMAND version binnmu)
+prova_ci_test(debian/versions/revision ${debian} ${on_host} TIMEOUT 1200 COST 75 ${sbuild} dch dpkg-source
     COMMAND version revision)
 set(cross REQUIRES cross_package)
-prova_ci_test(debian/cross/built ${debian} ${on_host} JOBS TIMEOUT 1200 COST 60 ${sbuild} SETUP cross_package
+prova_ci_test(debian/cross/built ${debian} ${on_host} TIMEOUT 1200 COST 85 ${sbuild} SETUP cross_package
     COMMAND package cross)
 prova_ci_test(debian/cross/lintian ${debian} ${cross} TIMEOUT 300 COMMAND lintian cross)
 prova_ci_test(debian/cross/suite ${debian} ${cross} JOBS SUITE TIMEOUT 1200 COST 41 TOOLS qemu-aarch64
