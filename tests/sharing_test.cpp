@@ -64,10 +64,13 @@ TEST_P(FileInput, LeavesTheRestToTheNextReader)
     const Shared& c = GetParam();
     std::vector<std::string> command = programs::launcher;
     if (c.starved) {
-        if (!PROVA_FIU_RUN_USED || !PROVA_DEBUG_BUILD) {
-            // An optimised build inlines libstdc++'s string allocator (constexpr in C++20), which
-            // fiu fails by its name.
-            GTEST_SKIP() << "fault injection in the strings runs on the dynamic debug build alone";
+        if (!PROVA_FIU_RUN_USED) {
+            GTEST_SKIP() << "fault injection runs on the dynamic debug build alone";
+        }
+        if (!PROVA_DEBUG_BUILD) {
+            // fiu fails libstdc++'s string allocator by its name, which an optimised build inlines
+            // (its strings are constexpr in C++20).
+            GTEST_SKIP() << "fault injection in the strings runs on the debug build alone";
         }
         if (const std::string why = programs::not_under("fiu-run", PROVA_FIU_RUN_SKIP); !why.empty()) {
             GTEST_SKIP() << why;
