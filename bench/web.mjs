@@ -8,12 +8,12 @@
 // Information, not a test: it exits 0 whatever the figures, and 1 only when it cannot measure.
 //   node bench/web.mjs [--page build/web] [--modules build/web-build/web/npm/node_modules]
 //       [--program sum_two_integers] [--loads 10]
-import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { readFile, readdir, stat } from "node:fs/promises";
-import { extname, join, normalize, relative, resolve } from "node:path";
+import { extname, join, relative, resolve } from "node:path";
 import { parseArgs } from "node:util";
 import { gzipSync } from "node:zlib";
+import { launch, serve } from "../web/local.mjs";
 
 const { values: options } = parseArgs({
     options: {
@@ -41,19 +41,7 @@ term.open(document.getElementById("terminal"));
 term.write(new Uint8Array(), () => performance.mark("prova:first-read"));
 </script></head><body><div id="terminal"></div></body></html>`;
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
-const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    try {
-        const body = path === "/bench-empty.html" ? empty : await readFile(join(root, path));
-        response.writeHead(200, { "Content-Type": types[extname(path)] ?? "text/plain" });
-        response.end(body);
-    } catch (e) {
-        response.writeHead(404).end(String(e));
-    }
-});
-await new Promise((done) => server.listen(0, "127.0.0.1", done));
-const base = `http://127.0.0.1:${server.address().port}`;
+const { server, base } = await serve(root, (path, bytes) => (path === "/bench-empty.html" ? empty : bytes));
 
 async function files(dir) {
     const found = [];
@@ -99,13 +87,7 @@ for (const [kind, { size, gzip }] of Object.entries(totals)) {
 }
 console.log(`  each .wasm at most ${kib(wasmLimit)}: ${wasmOver.length ? `missed by ${wasmOver.join(", ")}` : "met"}`);
 
-const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"];
-if (process.getuid?.() === 0) {
-    args.push("--no-sandbox");
-}
-const browser = await puppeteer.launch({ browser: "chrome", executablePath: process.env.PROVA_CHROMIUM ?? "/usr/bin/chromium",
-    args, headless: true, timeout: 60000 });
+const browser = await launch(puppeteer, "chromium");
 let status = 0;
 try {
     // One load in a fresh context (no cache): the milliseconds from navigation to the mark.

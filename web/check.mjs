@@ -7,11 +7,11 @@
 //       [--only NAME] [--fault erase-byte] [--expect-failure NAME]
 // --shots keeps a screenshot of each program; --fault serves the page with a fault made on
 // purpose; with --expect-failure the check passes only if screen NAME, and only it, fails.
-import { createServer } from "node:http";
 import { createRequire } from "node:module";
-import { readFile, mkdir } from "node:fs/promises";
-import { extname, join, normalize, resolve } from "node:path";
+import { mkdir, readFile } from "node:fs/promises";
+import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
+import { launch, serve } from "./local.mjs";
 import { screens } from "./screens.mjs";
 
 const { values: options } = parseArgs({
@@ -39,29 +39,18 @@ const faults = {
     "erase-byte": ["tty.js", "} while (isContinuation(b) && this.line.length > 0);", "} while (false);"],
 };
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".css": "text/css",
-    ".wasm": "application/wasm", ".cpp": "text/plain", ".txt": "text/plain" };
 const root = resolve(options.page);
-const server = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    try {
-        let body = await readFile(join(root, path));
-        const fault = faults[options.fault];
-        if (fault && path === `/${fault[0]}`) {
-            const text = body.toString();
-            if (!text.includes(fault[1])) {
-                throw new Error(`the fault ${options.fault} finds nothing to change in ${fault[0]}`);
-            }
-            body = Buffer.from(text.replace(fault[1], fault[2]));
-        }
-        response.writeHead(200, { "Content-Type": types[extname(path)] ?? "application/octet-stream" });
-        response.end(body);
-    } catch (e) {
-        response.writeHead(404).end(String(e));
+const { server, base } = await serve(root, (path, bytes) => {
+    const fault = faults[options.fault];
+    if (!fault || path !== `/${fault[0]}` || bytes === null) {
+        return bytes;
     }
+    const text = bytes.toString();
+    if (!text.includes(fault[1])) {
+        throw new Error(`the fault ${options.fault} finds nothing to change in ${fault[0]}`);
+    }
+    return Buffer.from(text.replace(fault[1], fault[2]));
 });
-await new Promise((done) => server.listen(0, "127.0.0.1", done));
-const base = `http://127.0.0.1:${server.address().port}`;
 
 // The rows a terminal shows for these bytes (UTF-8): line ends, carriage returns, backspaces
 // and tabs move the cursor, everything else takes a cell; a byte that starts no UTF-8 character
@@ -233,17 +222,8 @@ if (chosen.length === 0) {
     process.exit(1);
 }
 
-const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"];
-// Chromium runs unprotected only where it cannot run otherwise: as root.
-if (process.getuid?.() === 0) {
-    args.push("--no-sandbox");
-}
-const launch = options.browser === "firefox"
-    ? { browser: "firefox", executablePath: process.env.PROVA_FIREFOX ?? "/usr/bin/firefox-esr" }
-    : { browser: "chrome", executablePath: process.env.PROVA_CHROMIUM ?? "/usr/bin/chromium", args };
 let failed = [];
-const browser = await puppeteer.launch({ ...launch, headless: true, timeout: 60000 });
+const browser = await launch(puppeteer, options.browser);
 try {
     console.log(`${options.browser}: ${await browser.version()}, the page from ${root}`);
     const page = await browser.newPage();

@@ -1,0 +1,45 @@
+// What the browser checks (web/check.mjs) and the benchmark (bench/web.mjs) share: the page served
+// by a plain static server on loopback, and a headless browser as this closed machine needs it.
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { extname, join, normalize } from "node:path";
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".css": "text/css",
+    ".wasm": "application/wasm", ".cpp": "text/plain", ".txt": "text/plain" };
+
+// Serves the folder `root` as it is; `body(path, bytes)` may give other bytes for a file (a page
+// of its own, or a fault made on purpose). Resolves to the server and its address.
+export async function serve(root, body = (path, bytes) => bytes) {
+    const server = createServer(async (request, response) => {
+        const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+        try {
+            const bytes = await body(path, await readFile(join(root, path)).catch(() => null));
+            if (bytes === null) {
+                throw new Error(`no ${path} in ${root}`);
+            }
+            response.writeHead(200, { "Content-Type": types[extname(path)] ?? "application/octet-stream" });
+            response.end(bytes);
+        } catch (e) {
+            response.writeHead(404).end(String(e));
+        }
+    });
+    await new Promise((done) => server.listen(0, "127.0.0.1", done));
+    return { server, base: `http://127.0.0.1:${server.address().port}` };
+}
+
+// Debian's chromium or firefox-esr (PROVA_CHROMIUM, PROVA_FIREFOX name others), headless. Chromium
+// asks for nothing on the network, which this machine's closed network would refuse, and runs
+// unprotected only where it cannot run otherwise: as root.
+export function launch(puppeteer, name) {
+    if (name === "firefox") {
+        return puppeteer.launch({ browser: "firefox", executablePath: process.env.PROVA_FIREFOX ?? "/usr/bin/firefox-esr",
+            headless: true, timeout: 60000 });
+    }
+    const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+        "--disable-component-update", "--disable-sync"];
+    if (process.getuid?.() === 0) {
+        args.push("--no-sandbox");
+    }
+    return puppeteer.launch({ browser: "chrome", executablePath: process.env.PROVA_CHROMIUM ?? "/usr/bin/chromium",
+        args, headless: true, timeout: 60000 });
+}
