@@ -250,6 +250,9 @@ protected:
 
     void SetUp() override
     {
+        // The children's programs, read once before the CPU is busy: starting one from a cold
+        // disk waits for the disk, which is not the wait for a CPU that this is about.
+        ASSERT_EQ(harness::run("/bin/sh", "", {.args = {"-c", "perl -e 1 && cat </dev/null"}}).status, 0);
         ASSERT_EQ(sched_getaffinity(0, sizeof mask_, &mask_), 0);
         std::size_t cpu = 0;
         while (!CPU_ISSET(cpu, &mask_)) {
