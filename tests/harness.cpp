@@ -232,6 +232,22 @@ std::chrono::nanoseconds run_delay(pid_t pid)
     return std::chrono::nanoseconds{delay != nullptr ? std::strtoll(delay, nullptr, 10) : 0};
 }
 
+// Whether the program that `pid` runs (see lineage()) is ready to run (state R: on a CPU, or
+// waiting for one) and has had less than `patience` on a CPU: it waits for its turn, a wait
+// that its schedstat counts only once it is over, or its CPU was taken by the machine's host.
+bool starved(pid_t pid, std::chrono::nanoseconds patience)
+{
+    const std::string proc = "/proc/" + std::to_string(lineage(pid).back());
+    // The state follows the name, which is in parentheses and may hold any byte.
+    const std::string stat = proc_text(proc + "/stat");
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] != 'R') {
+        return false;
+    }
+    const std::string times = proc_text(proc + "/schedstat");
+    return !times.empty() && std::chrono::nanoseconds{std::strtoll(times.c_str(), nullptr, 10)} < patience;
+}
+
 // Whether the program that `pid` runs (see lineage()) sleeps in a read(2) of descriptor 0.
 // /proc/PID/syscall shows the call a sleeping process is in, its number first, then its
 // arguments in hex.
@@ -529,6 +545,10 @@ int Process::left(const Deadline& deadline)
     // has grown by since it was last read.
     if (remaining() <= std::chrono::nanoseconds{0}) {
         queued_ = queued();
+        // Not over for a child still in the queue for a CPU: look again soon.
+        if (remaining() <= std::chrono::nanoseconds{0} && pid_ > 0 && starved(pid_, deadline.patience)) {
+            return 10;
+        }
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(remaining()).count();
     constexpr decltype(left) hour = std::chrono::milliseconds{std::chrono::hours{1}}.count();

@@ -232,12 +232,14 @@ struct Busy {
     friend void PrintTo(const Busy& c, std::ostream* os) { *os << c.name; }
 };
 
-constexpr milliseconds starved_patience{150};
+// Shorter than the child's turns in the CPU's queue, the last of which is still going on when
+// its time is up.
+constexpr milliseconds starved_patience{30};
 const Busy busy[] = {
     // perl counts the time of a CPU it used, which no load makes longer, and it is in every
     // Debian system.
     {"ChildThatNeedsALittleCpu",
-     "exec perl -e 'do { 1 for 1 .. 10000 } while (times)[0] + (times)[1] < 0.04'",
+     "exec perl -e 'do { 1 for 1 .. 10000 } while (times)[0] + (times)[1] < 0.02'",
      {.patience = starved_patience},
      false},
     {"ChildAsleepInARead", "exec cat", {.terminal = harness::Terminal{}, .patience = starved_patience}, true},
