@@ -4,9 +4,12 @@
 // compares the terminal's rows (its screen-reader text) and the exit status with the screen
 // expected. The page is served from its folder by a plain static server on loopback.
 //   node web/check.mjs --browser chromium|firefox --page DIR --modules NODE_MODULES [--shots DIR]
-//       [--only NAME] [--fault erase-byte] [--expect-failure NAME]
+//       [--only NAME] [--fault erase-byte] [--expect-failure NAME] [--at-once N]
 // --shots keeps a screenshot of each program; --fault serves the page with a fault made on
 // purpose; with --expect-failure the check passes only if screen NAME, and only it, fails.
+// The screens are shared among N browsers at once (4 by default), each with one page, since a
+// browser gives the keys to one page only, the one in front: most of a screen's time is the
+// browser waiting on the program and the keys, not working.
 import { createRequire } from "node:module";
 import { mkdir, readFile } from "node:fs/promises";
 import { join, resolve } from "node:path";
@@ -23,6 +26,7 @@ const { values: options } = parseArgs({
         only: { type: "string" },
         fault: { type: "string" },
         "expect-failure": { type: "string" },
+        "at-once": { type: "string", default: "4" },
     },
 });
 const require = createRequire(join(resolve(options.modules), "resolve.js"));
@@ -222,43 +226,52 @@ if (chosen.length === 0) {
     process.exit(1);
 }
 
-let failed = [];
-const browser = await launch(puppeteer, options.browser);
+const failed = [];
+const shot = new Set();
+// Takes the next screen left, in the table's order, till none is.
+const left = [...chosen];
+async function browse(first) {
+    const browser = await launch(puppeteer, options.browser);
+    try {
+        if (first) {
+            console.log(`${options.browser}: ${await browser.version()}, the page from ${root}`);
+        }
+        const page = await browser.newPage();
+        await page.setViewport({ width: 1400, height: 900 });
+        page.setDefaultNavigationTimeout(30000);
+        let current = "";
+        page.on("pageerror", (e) => console.log(`  the page, at ${current}: ${e.message}`));
+        if (first && !options.only) {
+            current = "PickedAndRunAgain";
+            const why = await picked(page).catch((e) => [e.message]);
+            console.log(why.length ? `FAILED PickedAndRunAgain: ${why.join("; ")}` : "ok PickedAndRunAgain");
+            if (why.length) {
+                failed.push("PickedAndRunAgain");
+            }
+        }
+        for (let screen = left.shift(); screen; screen = left.shift()) {
+            current = screen.name;
+            const why = await check(page, screen).catch((e) => [e.message]);
+            if (why.length === 0) {
+                console.log(`ok ${screen.name}`);
+            } else {
+                failed.push(screen.name);
+                console.log(`FAILED ${screen.name}: ${why.join("; ")}`);
+            }
+            if (options.shots && !shot.has(screen.program)) {
+                shot.add(screen.program);
+                await mkdir(options.shots, { recursive: true });
+                await page.screenshot({ path: join(options.shots, `web-${options.browser}-${screen.program}.png`) });
+            }
+        }
+    } finally {
+        await browser.close();
+    }
+}
 try {
-    console.log(`${options.browser}: ${await browser.version()}, the page from ${root}`);
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1400, height: 900 });
-    page.setDefaultNavigationTimeout(30000);
-    page.on("pageerror", (e) => console.log(`  the page: ${e.message}`));
-    const shot = new Set();
-    if (!options.only) {
-        const why = await picked(page).catch((e) => [e.message]);
-        console.log(why.length ? `FAILED PickedAndRunAgain: ${why.join("; ")}` : "ok PickedAndRunAgain");
-        if (why.length) {
-            failed.push("PickedAndRunAgain");
-        }
-    }
-    for (const screen of chosen) {
-        let why;
-        try {
-            why = await check(page, screen);
-        } catch (e) {
-            why = [e.message];
-        }
-        if (why.length === 0) {
-            console.log(`ok ${screen.name}`);
-        } else {
-            failed.push(screen.name);
-            console.log(`FAILED ${screen.name}: ${why.join("; ")}`);
-        }
-        if (options.shots && !shot.has(screen.program)) {
-            shot.add(screen.program);
-            await mkdir(options.shots, { recursive: true });
-            await page.screenshot({ path: join(options.shots, `web-${options.browser}-${screen.program}.png`) });
-        }
-    }
+    const browsers = Math.max(1, Math.min(Number(options["at-once"]) || 1, chosen.length));
+    await Promise.all(Array.from({ length: browsers }, (_, i) => browse(i === 0)));
 } finally {
-    await browser.close();
     server.close();
 }
 const expected = options["expect-failure"];
