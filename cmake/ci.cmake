@@ -181,11 +181,11 @@ prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 1200 COST 60 REQUIR
     LOCK build/release build/i686 build/aarch64 build/mingw-w64 build/archive COMMAND archive-again)
 
 # The Debian package's checks. The package is built from the source release, its orig tarball,
-# made on the test build, as one source package (debian/source) that sbuild builds on each
-# release that .ci/releases lists, with its whole suite, in a clean system unpacked from a tarball
-# of that release that mmdebstrap made for the run; lintian, and piuparts and autopkgtest where
-# the release's line names them, run in the same sbuild. The first release listed is this
-# machine's (Debian 12), on which the checks made once run.
+# made by a release build of its own, as one source package (debian/source) that sbuild builds
+# on each release that .ci/releases lists, with its whole suite, in a clean system unpacked from
+# a tarball of that release that mmdebstrap made for the run; lintian, and piuparts and
+# autopkgtest where the release's line names them, run in the same sbuild. The first release
+# listed is this machine's (Debian 12), on which the checks made once run.
 set(debian AREA debian ROOT)
 file(STRINGS ${PROJECT_SOURCE_DIR}/.ci/releases lines REGEX "^[a-z]")
 set(releases "")
@@ -203,7 +203,7 @@ endforeach()
 list(GET releases 0 host_release)
 list(TRANSFORM tarballs REPLACE "_tarball$" ".tar" OUTPUT_VARIABLE tarball_files)
 list(TRANSFORM tarballs REPLACE "_tarball$" ".tar.gz" OUTPUT_VARIABLE tarball_gz_files)
-prova_ci_test(debian/orig AREA debian TIMEOUT 300 COST 2 TOOLS git REQUIRES test_build SETUP orig COMMAND orig)
+prova_ci_test(debian/orig AREA debian TIMEOUT 300 COST 10 TOOLS git SETUP orig COMMAND orig)
 prova_ci_test(debian/source ${debian} TIMEOUT 600 COST 15 TOOLS git dpkg-source REQUIRES orig SETUP source_package
     COMMAND source)
 foreach(release IN LISTS releases)
