@@ -232,16 +232,21 @@ std::chrono::nanoseconds run_delay(pid_t pid)
     return std::chrono::nanoseconds{delay != nullptr ? std::strtoll(delay, nullptr, 10) : 0};
 }
 
-// Whether the program that `pid` runs (see lineage()) is ready to run (state R: on a CPU, or
-// waiting for one) and has had less than `patience` on a CPU: it waits for its turn, a wait
-// that its schedstat counts only once it is over, or its CPU was taken by the machine's host.
-bool starved(pid_t pid, std::chrono::nanoseconds patience)
+// Whether the program that `pid` runs (see lineage()) is still on its way rather than hung: it
+// has ended and is not reaped yet (state Z), or it has had less than `patience` on a CPU and is
+// ready to run (R: on a CPU, or waiting for one, a wait that its schedstat counts only once it
+// is over, or its CPU taken by the machine's host) or waits for the disk (D).
+bool on_its_way(pid_t pid, std::chrono::nanoseconds patience)
 {
     const std::string proc = "/proc/" + std::to_string(lineage(pid).back());
     // The state follows the name, which is in parentheses and may hold any byte.
     const std::string stat = proc_text(proc + "/stat");
     const std::size_t name_end = stat.rfind(')');
-    if (name_end == std::string::npos || name_end + 2 >= stat.size() || stat[name_end + 2] != 'R') {
+    const char state = name_end != std::string::npos && name_end + 2 < stat.size() ? stat[name_end + 2] : '?';
+    if (state == 'Z') {
+        return true;
+    }
+    if (state != 'R' && state != 'D') {
         return false;
     }
     const std::string times = proc_text(proc + "/schedstat");
@@ -545,8 +550,8 @@ int Process::left(const Deadline& deadline)
     // has grown by since it was last read.
     if (remaining() <= std::chrono::nanoseconds{0}) {
         queued_ = queued();
-        // Not over for a child still in the queue for a CPU: look again soon.
-        if (remaining() <= std::chrono::nanoseconds{0} && pid_ > 0 && starved(pid_, deadline.patience)) {
+        // Not over for a child still on its way: look again soon.
+        if (remaining() <= std::chrono::nanoseconds{0} && pid_ > 0 && on_its_way(pid_, deadline.patience)) {
             return 10;
         }
     }
