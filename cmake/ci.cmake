@@ -72,13 +72,13 @@ function(prova_ci_test name)
     endforeach()
 endfunction()
 
-# The README's quick start, first (the release build, its first program run, the test build and
-# its suite), which every check that uses its build trees waits for; the checks that do not run
-# beside it. Then the test build, which other checks run their suite from; its suite, with g++,
-# which every check marked SUITE waits for. Then the suite built and run with clang++; with
-# clang++ and libc++; under the sanitizers; on a debug build, under memcheck.
-prova_ci_test(suite/quick-start AREA suite JOBS TIMEOUT 900 COST 40 SETUP quick_start COMMAND quick-start)
-prova_ci_test(suite/test-build AREA suite JOBS TIMEOUT 900 COST 30 REQUIRES quick_start SETUP test_build COMMAND build test)
+# The README's quick start, in a fresh clone of its own (the release build, its first program
+# run, the test build and its suite). Then the test build, which other checks run their suite
+# from; its suite, with g++, which every check marked SUITE waits for. Then the suite built and
+# run with clang++; with clang++ and libc++; under the sanitizers; on a debug build, under
+# memcheck.
+prova_ci_test(suite/quick-start AREA suite JOBS TIMEOUT 900 COST 40 TOOLS git COMMAND quick-start)
+prova_ci_test(suite/test-build AREA suite JOBS TIMEOUT 900 COST 30 SETUP test_build COMMAND build test)
 prova_ci_test(suite/gcc AREA suite JOBS TIMEOUT 900 COST 10 REQUIRES test_build SETUP gcc_suite COMMAND preset test)
 prova_ci_test(suite/clang AREA suite JOBS SUITE TIMEOUT 1500 COST 45 TOOLS clang++ COMMAND suite test-clang)
 prova_ci_test(suite/libcxx AREA suite JOBS SUITE TIMEOUT 1500 COST 50 TOOLS clang++ COMMAND suite test-libcxx)
@@ -145,8 +145,7 @@ prova_ci_test(dist/checks AREA dist JOBS SUITE TIMEOUT 1200 COST 45 TOOLS git gp
 prova_ci_test(lint/all AREA lint JOBS TIMEOUT 900 COST 125 REQUIRES test_build COMMAND preset lint)
 
 # The start-up benchmark, on the release build that the portable archive is made from too.
-prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr/bin/time REQUIRES quick_start
-    LOCK build/release
+prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr/bin/time LOCK build/release
     COMMAND bench)
 
 # The page (the web preset, in build/web), and every screen of web/screens.mjs typed at it in
@@ -177,7 +176,7 @@ prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 10 TOOLS node chromium REQUI
 # archive, made again from another clone, path, time and umask, which must give the same bytes
 # (in the build folders of the downloads' checks).
 prova_ci_test(archive/checks AREA archive JOBS SUITE TIMEOUT 900 COST 12 COMMAND preset archive)
-prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 1200 COST 60 REQUIRES quick_start
+prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 1200 COST 60
     TOOLS git i686-linux-gnu-g++ aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++ zip
     LOCK build/release build/i686 build/aarch64 build/mingw-w64 build/archive COMMAND archive-again)
 
