@@ -9,6 +9,7 @@
 # fails under PROVA_TEST_TOOLS_REQUIRED (as in CI). The systems, tarballs and packages go in
 # PROVA_CI_WORK.
 find_program(PROVA_BASH bash REQUIRED)
+find_program(PROVA_NICE nice REQUIRED)
 set(PROVA_CI_WORK "${PROJECT_BINARY_DIR}/work" CACHE PATH
     "The run's folder: the clean Debian systems, their tarballs and what is built in them")
 # The jobs of each check that builds or tests with several: ctest counts that many cores for it
@@ -33,9 +34,12 @@ enable_testing()
 # TOOLS: what it needs. SETUP, REQUIRES, CLEANUP: fixtures it makes, needs, removes. LOCK: what it
 # must not share with a check that locks the same. COST: about how many seconds it took on two
 # cores, so that ctest starts the long ones first and the run does not end on one long check with
-# the other cores idle (ctest's own figures replace these after a run).
+# the other cores idle (ctest's own figures replace these after a run). URGENT: it is on the run's
+# longest path (a clean system's tarball, then the package built in it, then the apt repository's
+# checks, or a check that one of those waits for): it runs at the usual priority and every other
+# check at a lower one (nice 10), which has time to spare, so that a busy machine delays it least.
 function(prova_ci_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "ROOT;JOBS;SUITE" "AREA;TIMEOUT;COST" "TOOLS;SETUP;REQUIRES;CLEANUP;LOCK;ENVIRONMENT;COMMAND")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "ROOT;JOBS;SUITE;URGENT" "AREA;TIMEOUT;COST" "TOOLS;SETUP;REQUIRES;CLEANUP;LOCK;ENVIRONMENT;COMMAND")
     set(options "")
     if(arg_ROOT)
         list(APPEND options --root)
@@ -48,8 +52,12 @@ function(prova_ci_test name)
         list(APPEND arg_REQUIRES test_build gcc_suite)
     endif()
     string(REPLACE "/" "." log "${name}")
+    set(priority ${PROVA_NICE} -n 10)
+    if(arg_URGENT)
+        set(priority "")
+    endif()
     add_test(NAME ${name}
-        COMMAND ${PROVA_BASH} ${PROJECT_SOURCE_DIR}/.ci/check --log ${PROVA_CI_LOGS}/${log}.log ${options} ${arg_COMMAND}
+        COMMAND ${priority} ${PROVA_BASH} ${PROJECT_SOURCE_DIR}/.ci/check --log ${PROVA_CI_LOGS}/${log}.log ${options} ${arg_COMMAND}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     # The cores ctest counts for the check are the jobs it runs (.ci/check reads PROVA_CI_JOBS).
     set(processors 1)
@@ -78,8 +86,8 @@ endfunction()
 # run with clang++; with clang++ and libc++; under the sanitizers; on a debug build, under
 # memcheck.
 prova_ci_test(suite/quick-start AREA suite JOBS TIMEOUT 900 COST 40 TOOLS git COMMAND quick-start)
-prova_ci_test(suite/test-build AREA suite JOBS TIMEOUT 900 COST 30 SETUP test_build COMMAND build test)
-prova_ci_test(suite/gcc AREA suite JOBS TIMEOUT 900 COST 10 REQUIRES test_build SETUP gcc_suite COMMAND preset test)
+prova_ci_test(suite/test-build AREA suite JOBS URGENT TIMEOUT 900 COST 30 SETUP test_build COMMAND build test)
+prova_ci_test(suite/gcc AREA suite JOBS URGENT TIMEOUT 900 COST 10 REQUIRES test_build SETUP gcc_suite COMMAND preset test)
 prova_ci_test(suite/clang AREA suite JOBS SUITE TIMEOUT 1500 COST 45 TOOLS clang++ COMMAND suite test-clang)
 prova_ci_test(suite/libcxx AREA suite JOBS SUITE TIMEOUT 1500 COST 50 TOOLS clang++ COMMAND suite test-libcxx)
 prova_ci_test(suite/sanitize AREA suite JOBS SUITE TIMEOUT 1500 COST 75 COMMAND suite sanitize)
@@ -203,11 +211,11 @@ endforeach()
 list(GET releases 0 host_release)
 list(TRANSFORM tarballs REPLACE "_tarball$" ".tar" OUTPUT_VARIABLE tarball_files)
 list(TRANSFORM tarballs REPLACE "_tarball$" ".tar.gz" OUTPUT_VARIABLE tarball_gz_files)
-prova_ci_test(debian/orig AREA debian TIMEOUT 300 COST 10 TOOLS git SETUP orig COMMAND orig)
-prova_ci_test(debian/source ${debian} TIMEOUT 600 COST 15 TOOLS git dpkg-source REQUIRES orig SETUP source_package
+prova_ci_test(debian/orig AREA debian URGENT TIMEOUT 300 COST 10 TOOLS git SETUP orig COMMAND orig)
+prova_ci_test(debian/source ${debian} URGENT TIMEOUT 600 COST 15 TOOLS git dpkg-source REQUIRES orig SETUP source_package
     COMMAND source)
 foreach(release IN LISTS releases)
-    prova_ci_test(debian/${release}/tarball ${debian} TIMEOUT 900 COST 30 TOOLS mmdebstrap
+    prova_ci_test(debian/${release}/tarball ${debian} URGENT TIMEOUT 900 COST 30 TOOLS mmdebstrap
         SETUP ${release}_tarball COMMAND tarball ${release})
 endforeach()
 prova_ci_test(debian/tarballs-removed ${debian} TIMEOUT 300 CLEANUP ${tarballs}
@@ -219,7 +227,7 @@ prova_ci_test(debian/tarballs-removed ${debian} TIMEOUT 300 CLEANUP ${tarballs}
 # in the clone (which must not go into it).
 foreach(release IN LISTS releases)
     set(package REQUIRES ${release}_tarball ${release}_package)
-    prova_ci_test(debian/${release}/built ${debian} JOBS SUITE TIMEOUT 1800 COST 180 TOOLS sbuild newuidmap
+    prova_ci_test(debian/${release}/built ${debian} JOBS SUITE URGENT TIMEOUT 1800 COST 180 TOOLS sbuild newuidmap
         REQUIRES ${release}_tarball source_package SETUP ${release}_package COMMAND package ${release})
     prova_ci_test(debian/${release}/lintian ${debian} ${package} TIMEOUT 300 COMMAND lintian ${release})
     prova_ci_test(debian/${release}/blhc ${debian} ${package} TIMEOUT 300 TOOLS blhc COMMAND blhc ${release})
@@ -273,8 +281,8 @@ prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_package C
 # fetched and its build dependencies installed, and the arm64 package fetched, each the same
 # bytes as built (so the packages stay till it ends); and copies changed after signing, each
 # refused: one byte of an index, and the Release signed by another key.
-set(apt REQUIRES ${apt_release}_tarball apt_repository)
-prova_ci_test(debian/apt/repository ${debian} TIMEOUT 300 COST 3 TOOLS apt-ftparchive gpg gpgconf dpkg-deb
+set(apt URGENT REQUIRES ${apt_release}_tarball apt_repository)
+prova_ci_test(debian/apt/repository ${debian} URGENT TIMEOUT 300 COST 3 TOOLS apt-ftparchive gpg gpgconf dpkg-deb
     REQUIRES ${host_release}_tarball ${host_release}_package cross_package SETUP apt_repository
     COMMAND apt repository)
 prova_ci_test(debian/apt/installed ${debian} ${apt} TIMEOUT 600 COST 5 COMMAND apt installed)
