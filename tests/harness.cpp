@@ -233,9 +233,9 @@ std::chrono::nanoseconds run_delay(pid_t pid)
 }
 
 // Whether the program that `pid` runs (see lineage()) is still on its way rather than hung: it
-// has ended and is not reaped yet (state Z), or it has had less than `patience` on a CPU and is
-// ready to run (R: on a CPU, or waiting for one, a wait that its schedstat counts only once it
-// is over, or its CPU taken by the machine's host) or waits for the disk (D).
+// has ended and is not reaped yet (state Z), or it is ready to run (R: on a CPU, or waiting for
+// one, a wait that its schedstat counts only once it is over, or its CPU taken by the machine's
+// host) and has had less than `patience` on a CPU, which it keeps getting.
 bool on_its_way(pid_t pid, std::chrono::nanoseconds patience)
 {
     const std::string proc = "/proc/" + std::to_string(lineage(pid).back());
@@ -246,7 +246,7 @@ bool on_its_way(pid_t pid, std::chrono::nanoseconds patience)
     if (state == 'Z') {
         return true;
     }
-    if (state != 'R' && state != 'D') {
+    if (state != 'R') {
         return false;
     }
     const std::string times = proc_text(proc + "/schedstat");
