@@ -40,8 +40,9 @@ std::string escaped(std::string_view bytes, std::size_t limit = std::string_view
 // How long any one wait on a child may take before the harness kills it: 10 s, times the
 // number in PROVA_PATIENCE when that is set. Time in which the child, or the program it waits
 // for, was ready to run but waited for a CPU does not count, as Linux tells it
-// (/proc/PID/schedstat): a machine running more than it has cores makes a program slower, not
-// hung. Where the kernel does not tell, it is plain time.
+// (/proc/PID/schedstat), and a child that is ready to run when its time is up, having had less
+// than that time on a CPU, gets more: a machine running more than it has cores makes a program
+// slower, not hung. Where the kernel does not tell, it is plain time.
 std::chrono::milliseconds default_patience();
 
 // `text` split into words as a shell splits a command line, or an error if it is not one.
