@@ -222,14 +222,23 @@ std::vector<pid_t> lineage(pid_t pid)
     }
 }
 
-// How long the process `pid` (its main thread, which runs the program under valgrind, qemu
-// and node alike) has been ready to run but waiting for a CPU: the second of the numbers in its
-// schedstat, in nanoseconds. 0 where the kernel does not say.
-std::chrono::nanoseconds run_delay(pid_t pid)
+// What the process `pid` (its main thread, which runs the program under valgrind, qemu and node
+// alike) has had of the CPUs, as the first two numbers of its schedstat say, in nanoseconds:
+// its time on one, and its time ready to run but waiting for one. Nothing where the kernel does
+// not say.
+struct CpuTimes {
+    std::chrono::nanoseconds ran;
+    std::chrono::nanoseconds queued;
+};
+std::optional<CpuTimes> cpu_times(pid_t pid)
 {
     const std::string text = proc_text("/proc/" + std::to_string(pid) + "/schedstat");
-    const char* delay = std::strchr(text.c_str(), ' ');
-    return std::chrono::nanoseconds{delay != nullptr ? std::strtoll(delay, nullptr, 10) : 0};
+    char* end = nullptr;
+    const long long ran = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str()) {
+        return std::nullopt;
+    }
+    return CpuTimes{std::chrono::nanoseconds{ran}, std::chrono::nanoseconds{std::strtoll(end, nullptr, 10)}};
 }
 
 // Whether the program that `pid` runs (see lineage()) is still on its way rather than hung: it
@@ -238,9 +247,9 @@ std::chrono::nanoseconds run_delay(pid_t pid)
 // host) and has had less than `patience` on a CPU, which it keeps getting.
 bool on_its_way(pid_t pid, std::chrono::nanoseconds patience)
 {
-    const std::string proc = "/proc/" + std::to_string(lineage(pid).back());
+    const pid_t program = lineage(pid).back();
     // The state follows the name, which is in parentheses and may hold any byte.
-    const std::string stat = proc_text(proc + "/stat");
+    const std::string stat = proc_text("/proc/" + std::to_string(program) + "/stat");
     const std::size_t name_end = stat.rfind(')');
     const char state = name_end != std::string::npos && name_end + 2 < stat.size() ? stat[name_end + 2] : '?';
     if (state == 'Z') {
@@ -249,8 +258,8 @@ bool on_its_way(pid_t pid, std::chrono::nanoseconds patience)
     if (state != 'R') {
         return false;
     }
-    const std::string times = proc_text(proc + "/schedstat");
-    return !times.empty() && std::chrono::nanoseconds{std::strtoll(times.c_str(), nullptr, 10)} < patience;
+    const std::optional<CpuTimes> times = cpu_times(program);
+    return times && times->ran < patience;
 }
 
 // Whether the program that `pid` runs (see lineage()) sleeps in a read(2) of descriptor 0.
@@ -566,7 +575,8 @@ std::chrono::nanoseconds Process::queued()
     if (pid_ > 0) {
         for (const pid_t pid : lineage(pid_)) {
             std::chrono::nanoseconds& seen = queued_by_[pid];
-            seen = std::max(seen, run_delay(pid));
+            const std::optional<CpuTimes> times = cpu_times(pid);
+            seen = std::max(seen, times ? times->queued : std::chrono::nanoseconds{0});
         }
     }
     std::chrono::nanoseconds sum{0};
