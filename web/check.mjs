@@ -95,7 +95,8 @@ function trimmed(rows) {
 // The terminal's rows as a screen reader reads them (an empty row as a blank), without the
 // empty rows at the end.
 const rowsShown = (page) =>
-    page.$$eval(".xterm-accessibility-tree > div", (divs) => divs.map((d) => d.textContent.replaceAll("\u00a0", " ")))
+    page
+        .$$eval(".xterm-accessibility-tree > div", (divs) => divs.map((d) => d.textContent.replaceAll("\u00a0", " ")))
         .then((rows) => trimmed(rows.map((row) => (row === " " ? "" : row))));
 
 // Waits for what `test` says, in the page, till `deadline`; a time-out says what was waited for.
@@ -104,14 +105,24 @@ async function until(page, what, deadline, test, ...args) {
         await page.waitForFunction(test, { timeout: deadline, polling: 50 }, ...args);
     } catch (e) {
         if (e.name === "TimeoutError") {
-            throw new Error(`time-out after ${deadline} ms waiting for ${what}; the rows: ${JSON.stringify(await rowsShown(page))}`);
+            throw new Error(
+                `time-out after ${deadline} ms waiting for ${what}; the rows: ${JSON.stringify(await rowsShown(page))}`,
+            );
         }
         throw e;
     }
 }
 
-const keys = { "\n": ["Enter"], "\t": ["Tab"], "\x7f": ["Backspace"], "\x01": ["Control", "KeyA"], "\x04": ["Control", "KeyD"], "\x03": ["Control", "KeyC"],
-    "\x15": ["Control", "KeyU"], "\x17": ["Control", "KeyW"] };
+const keys = {
+    "\n": ["Enter"],
+    "\t": ["Tab"],
+    "\x7f": ["Backspace"],
+    "\x01": ["Control", "KeyA"],
+    "\x04": ["Control", "KeyD"],
+    "\x03": ["Control", "KeyC"],
+    "\x15": ["Control", "KeyU"],
+    "\x17": ["Control", "KeyW"],
+};
 async function type(page, text) {
     for (const c of text) {
         const key = keys[c];
@@ -137,23 +148,45 @@ async function type(page, text) {
 async function check(page, screen) {
     await page.goto("about:blank");
     await page.goto(`${base}/index.html#${screen.program}`);
-    await until(page, "the program to start", PROMPT_DEADLINE, () => document.querySelector(".xterm-accessibility-tree") &&
-        document.getElementById("status").dataset.state === "running" || "exit" in document.getElementById("status").dataset);
+    await until(
+        page,
+        "the program to start",
+        PROMPT_DEADLINE,
+        () =>
+            (document.querySelector(".xterm-accessibility-tree") &&
+                document.getElementById("status").dataset.state === "running") ||
+            "exit" in document.getElementById("status").dataset,
+    );
     for (const [prompt, typed, how] of screen.steps) {
-        await until(page, `the prompt "${prompt}" and a read`, PROMPT_DEADLINE, (prompt) => {
-            const rows = [...document.querySelectorAll(".xterm-accessibility-tree > div")]
-                .map((d) => d.textContent.replaceAll("\u00a0", " ")).filter((r) => r.trim() !== "");
-            return "reading" in document.getElementById("status").dataset && rows.length > 0 && rows[rows.length - 1].endsWith(prompt);
-        }, prompt);
+        await until(
+            page,
+            `the prompt "${prompt}" and a read`,
+            PROMPT_DEADLINE,
+            (prompt) => {
+                const rows = [...document.querySelectorAll(".xterm-accessibility-tree > div")]
+                    .map((d) => d.textContent.replaceAll("\u00a0", " "))
+                    .filter((r) => r.trim() !== "");
+                return (
+                    "reading" in document.getElementById("status").dataset &&
+                    rows.length > 0 &&
+                    rows[rows.length - 1].endsWith(prompt)
+                );
+            },
+            prompt,
+        );
         if (how === "pasted") {
-            await page.$eval(".xterm-helper-textarea", (area, text) => {
-                const data = new DataTransfer();
-                data.setData("text/plain", text);
-                const paste = new ClipboardEvent("paste", { bubbles: true, cancelable: true });
-                // Firefox keeps no clipboardData given to a page's own event.
-                Object.defineProperty(paste, "clipboardData", { value: data });
-                area.dispatchEvent(paste);
-            }, typed);
+            await page.$eval(
+                ".xterm-helper-textarea",
+                (area, text) => {
+                    const data = new DataTransfer();
+                    data.setData("text/plain", text);
+                    const paste = new ClipboardEvent("paste", { bubbles: true, cancelable: true });
+                    // Firefox keeps no clipboardData given to a page's own event.
+                    Object.defineProperty(paste, "clipboardData", { value: data });
+                    area.dispatchEvent(paste);
+                },
+                typed,
+            );
         } else if (how === "buttons") {
             for (const c of typed) {
                 await page.click({ "\x04": "#send-eof", "\x03": "#send-intr" }[c]);
@@ -177,13 +210,18 @@ async function check(page, screen) {
     } while (Date.now() < end);
     const faults = [];
     // The program's source beside it, the file's own text under its name.
-    const [name, text] = await page.$eval("#source", (s) => [s.querySelector("h2").textContent, s.querySelector("code").textContent]);
+    const [name, text] = await page.$eval("#source", (s) => [
+        s.querySelector("h2").textContent,
+        s.querySelector("code").textContent,
+    ]);
     const source = await readFile(new URL(`../_prova/${screen.program}.cpp`, import.meta.url), "utf8");
     if (name !== `${screen.program}.cpp` || text !== source) {
         faults.push(`the source shown is not _prova/${screen.program}.cpp: "${name}", ${text.length} characters`);
     }
     if (JSON.stringify(shown) !== JSON.stringify(want)) {
-        faults.push(`the rows, after ${ROWS_DEADLINE} ms:\n    shown:    ${JSON.stringify(shown)}\n    expected: ${JSON.stringify(want)}`);
+        faults.push(
+            `the rows, after ${ROWS_DEADLINE} ms:\n    shown:    ${JSON.stringify(shown)}\n    expected: ${JSON.stringify(want)}`,
+        );
     }
     if (status !== screen.status) {
         faults.push(`exit status ${status}, expected ${screen.status}`);
@@ -203,8 +241,12 @@ async function picked(page) {
         if (how === "run again") {
             await page.click("#run-again");
         }
-        await until(page, `swap_numbers' end, ${how}`, EXIT_DEADLINE, () =>
-            document.getElementById("status").textContent === "swap_numbers exited with status 0");
+        await until(
+            page,
+            `swap_numbers' end, ${how}`,
+            EXIT_DEADLINE,
+            () => document.getElementById("status").textContent === "swap_numbers exited with status 0",
+        );
         const end = Date.now() + ROWS_DEADLINE;
         let shown;
         do {
@@ -278,9 +320,14 @@ const expected = options["expect-failure"];
 if (expected) {
     const fault = options.fault ?? `of the page in ${root}`;
     const caught = failed.length === 1 && failed[0] === expected;
-    console.log(caught ? `the fault ${fault} is caught by ${expected}, and by it alone`
-        : `the fault ${fault} should fail ${expected} alone; failed: ${failed.join(" ") || "none"}`);
+    console.log(
+        caught
+            ? `the fault ${fault} is caught by ${expected}, and by it alone`
+            : `the fault ${fault} should fail ${expected} alone; failed: ${failed.join(" ") || "none"}`,
+    );
     process.exit(caught ? 0 : 1);
 }
-console.log(`${chosen.length - failed.length} of ${chosen.length} screens as expected${failed.length ? `; failed: ${failed.join(" ")}` : ""}`);
+console.log(
+    `${chosen.length - failed.length} of ${chosen.length} screens as expected${failed.length ? `; failed: ${failed.join(" ")}` : ""}`,
+);
 process.exit(failed.length ? 1 : 0);

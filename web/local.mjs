@@ -4,8 +4,15 @@ import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".css": "text/css",
-    ".wasm": "application/wasm", ".cpp": "text/plain", ".txt": "text/plain" };
+const types = {
+    ".html": "text/html",
+    ".js": "text/javascript",
+    ".mjs": "text/javascript",
+    ".css": "text/css",
+    ".wasm": "application/wasm",
+    ".cpp": "text/plain",
+    ".txt": "text/plain",
+};
 
 // Serves the folder `root` as it is; `body(path, bytes)` may give other bytes for a file (a page
 // of its own, or a fault made on purpose). Resolves to the server and its address.
@@ -32,14 +39,29 @@ export async function serve(root, body = (path, bytes) => bytes) {
 // unprotected only where it cannot run otherwise: as root.
 export function launch(puppeteer, name) {
     if (name === "firefox") {
-        return puppeteer.launch({ browser: "firefox", executablePath: process.env.PROVA_FIREFOX ?? "/usr/bin/firefox-esr",
-            headless: true, timeout: 60000 });
+        return puppeteer.launch({
+            browser: "firefox",
+            executablePath: process.env.PROVA_FIREFOX ?? "/usr/bin/firefox-esr",
+            headless: true,
+            timeout: 60000,
+        });
     }
-    const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-        "--disable-component-update", "--disable-sync"];
+    const args = [
+        "--disable-gpu",
+        "--disable-quic",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+    ];
     if (process.getuid?.() === 0) {
         args.push("--no-sandbox");
     }
-    return puppeteer.launch({ browser: "chrome", executablePath: process.env.PROVA_CHROMIUM ?? "/usr/bin/chromium",
-        args, headless: true, timeout: 60000 });
+    return puppeteer.launch({
+        browser: "chrome",
+        executablePath: process.env.PROVA_CHROMIUM ?? "/usr/bin/chromium",
+        args,
+        headless: true,
+        timeout: 60000,
+    });
 }

@@ -22,7 +22,8 @@ const SIGQUIT = 3;
 
 const isContinuation = (b) => (b & 0xc0) === 0x80;
 const isControl = (b) => b < 0x20 || b === 0x7f;
-const isWordByte = (b) => (b >= 0x30 && b <= 0x39) || (b >= 0x41 && b <= 0x5a) || (b >= 0x61 && b <= 0x7a) || b === 0x5f;
+const isWordByte = (b) =>
+    (b >= 0x30 && b <= 0x39) || (b >= 0x41 && b <= 0x5a) || (b >= 0x61 && b <= 0x7a) || b === 0x5f;
 
 export class LineDiscipline {
     // screen(bytes) shows bytes; signal(number) is told of Ctrl-C (SIGINT) and Ctrl-\ (SIGQUIT).
