@@ -12,9 +12,11 @@ namespace {
 using namespace std::string_literals;
 using harness::Input;
 using programs::ascii_prompt;
+using programs::by_zero;
 using programs::dividend_prompt;
 using programs::divisor_prompt;
 using programs::end_of_input;
+using programs::no_character;
 using programs::not_a_number;
 using programs::out_of_range;
 using programs::quotient_heading;
@@ -158,17 +160,16 @@ const Case bad_input[] = {
     {"QuotientDivisorBelowRange", programs::quotient_remainder, "17 -2147483649\n",
      quotient_heading + dividend_prompt + divisor_prompt, out_of_range},
     {"QuotientByZero", programs::quotient_remainder, "17\n0\n", quotient_heading + dividend_prompt + divisor_prompt,
-     ": division by zero\n"},
+     by_zero},
     {"QuotientZeroByZero", programs::quotient_remainder, "0 -0\n", quotient_heading + dividend_prompt + divisor_prompt,
-     ": division by zero\n"},
+     by_zero},
     {"QuotientInputADirectory", programs::quotient_remainder, "", quotient_heading + dividend_prompt,
      programs::directory_input, Input::directory},
     {"QuotientInputClosed", programs::quotient_remainder, "", quotient_heading + dividend_prompt,
      programs::closed_input, Input::closed},
 
-    {"AsciiNoInput", programs::ascii_value, "", ascii_prompt, ": end of input: expected a character\n"},
-    {"AsciiOnlyWhiteSpace", programs::ascii_value, "  \n\t\r\n\v\f", ascii_prompt,
-     ": end of input: expected a character\n"},
+    {"AsciiNoInput", programs::ascii_value, "", ascii_prompt, no_character},
+    {"AsciiOnlyWhiteSpace", programs::ascii_value, "  \n\t\r\n\v\f", ascii_prompt, no_character},
     {"AsciiInputADirectory", programs::ascii_value, "", ascii_prompt, programs::directory_input, Input::directory},
     {"AsciiInputClosed", programs::ascii_value, "", ascii_prompt, programs::closed_input, Input::closed},
 };

@@ -45,7 +45,7 @@ Read read_integer(std::string_view in, std::size_t& pos)
         ++pos;
     }
     if (pos == in.size()) {
-        return {std::nullopt, "end of input: expected a whole number"};
+        return {std::nullopt, programs::end_of_input};
     }
     bool negative = false;
     if (in[pos] == '+' || in[pos] == '-') {
@@ -53,7 +53,7 @@ Read read_integer(std::string_view in, std::size_t& pos)
         ++pos;
     }
     if (pos == in.size() || !is_digit(in[pos])) {
-        return {std::nullopt, "expected a whole number"};
+        return {std::nullopt, programs::not_a_number};
     }
     std::int64_t magnitude = 0;
     for (; pos < in.size() && is_digit(in[pos]); ++pos) {
@@ -61,14 +61,15 @@ Read read_integer(std::string_view in, std::size_t& pos)
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value < INT32_MIN || value > INT32_MAX) {
-        return {std::nullopt, "number out of range: allowed -2147483648 to 2147483647"};
+        return {std::nullopt, programs::out_of_range};
     }
     return {value, ""};
 }
 
+// The program's run stopped with its message `why`.
 harness::Outcome stopped(std::string out, const std::string& program, const std::string& why)
 {
-    return {std::move(out), program + ": " + why + "\n", 1};
+    return {std::move(out), programs::name_of(program) + why, 1};
 }
 
 // Both arithmetic programs print a heading, then prompt for and read two numbers; a failed read
@@ -96,7 +97,7 @@ harness::Outcome sum_model(std::string_view in)
 {
     auto [out, read1, read2] = two_reads(in, programs::sum_heading, programs::sum_first, programs::sum_second);
     if (!read1.value || !read2.value) {
-        return stopped(out, "sum_two_integers", read1.value ? read2.why : read1.why);
+        return stopped(out, programs::sum_two_integers, read1.value ? read2.why : read1.why);
     }
     const std::int64_t first = *read1.value;
     const std::int64_t second = *read2.value;
@@ -112,12 +113,12 @@ harness::Outcome quotient_model(std::string_view in, const harness::Outcome& act
     auto [out, read1, read2] =
         two_reads(in, programs::quotient_heading, programs::dividend_prompt, programs::divisor_prompt);
     if (!read1.value || !read2.value) {
-        return stopped(out, "quotient_remainder", read1.value ? read2.why : read1.why);
+        return stopped(out, programs::quotient_remainder, read1.value ? read2.why : read1.why);
     }
     const std::int64_t dividend = *read1.value;
     const std::int64_t divisor = *read2.value;
     if (divisor == 0) {
-        return stopped(out, "quotient_remainder", "division by zero");
+        return stopped(out, programs::quotient_remainder, programs::by_zero);
     }
     // Take the two numbers from what the program printed, between the words that stand before
     // each (the result's text without its numbers), then hold them to the definition.
@@ -156,7 +157,7 @@ harness::Outcome ascii_model(std::string_view in)
         ++pos;
     }
     if (pos == in.size()) {
-        return stopped(out, "ascii_value", "end of input: expected a character");
+        return stopped(out, programs::ascii_value, programs::no_character);
     }
     const auto byte = static_cast<unsigned char>(in[pos]);
     const int code = byte < 128 ? byte : byte - 256;

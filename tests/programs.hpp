@@ -222,19 +222,33 @@ inline const Usual usual[] = {
     {"AsciiValue", ascii_value, "A\n", ascii_prompt + ascii_result("A", "65")},
 };
 
-// How a failed read of a number ends, after the program's name.
+// Every message the programs write, as it reads after the program's name: one line each.
+// A failed read of a number:
 inline const std::string end_of_input = ": end of input: expected a whole number\n";
 inline const std::string not_a_number = ": expected a whole number\n";
 inline const std::string out_of_range = ": number out of range: allowed -2147483648 to 2147483647\n";
+// A failed read of a character:
+inline const std::string no_character = ": end of input: expected a character\n";
+// A divisor of 0, and memory that ran out:
+inline const std::string by_zero = ": division by zero\n";
+inline const std::string out_of_memory = ": out of memory\n";
 
-// What a read or write error says after the program's name: the C runtime names the system's
-// reason. Windows' (under wine) gives another reason than Linux for three of the failures the
-// tests make: a read of a closed or unreadable input, and a write past the file size limit.
-inline const std::string closed_input =
-    windows ? ": read error: Invalid argument\n" : ": read error: Bad file descriptor\n";
-inline const std::string directory_input =
-    windows ? ": read error: Invalid argument\n" : ": read error: Is a directory\n";
-inline const std::string file_too_large =
-    windows ? ": write error: Invalid argument\n" : ": write error: File too large\n";
+// A read or write the system refused: the C runtime names the system's reason.
+inline std::string read_error(std::string_view reason)
+{
+    return std::string(": read error: ").append(reason).append("\n");
+}
+inline std::string write_error(std::string_view reason)
+{
+    return std::string(": write error: ").append(reason).append("\n");
+}
+// The refusals the tests make. Windows' C runtime (under wine) gives another reason than Linux
+// for three of them: a read of a closed or unreadable input, and a write past the file size limit.
+inline const std::string closed_input = read_error(windows ? "Invalid argument" : "Bad file descriptor");
+inline const std::string directory_input = read_error(windows ? "Invalid argument" : "Is a directory");
+inline const std::string refused_input = read_error("Input/output error");  // a terminal it may not read
+inline const std::string full_output = write_error("No space left on device");
+inline const std::string closed_output = write_error("Bad file descriptor");
+inline const std::string file_too_large = write_error(windows ? "Invalid argument" : "File too large");
 
 }  // namespace programs

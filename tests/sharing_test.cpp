@@ -39,19 +39,21 @@ const Shared shared[] = {
      true},
     {"SumNotANumber", programs::sum_two_integers, "1 x2\n3\n", programs::not_a_number, "x2\n3\n"},
     {"SumOutOfRange", programs::sum_two_integers, "99999999999 5\n", programs::out_of_range, " 5\n"},
+    // A byte just below the signs in the character set is no sign: it is not taken from the file.
+    {"SumByteBelowTheSigns", programs::sum_two_integers, "1 *5\n", programs::not_a_number, "*5\n"},
     {"SumEndOfInput", programs::sum_two_integers, "1\n", programs::end_of_input, ""},
-    {"SumWriteError", programs::sum_two_integers, "1 2\n3 4\n", ": write error: No space left on device\n", "\n3 4\n",
-     true},
-    {"SumOutOfMemory", programs::sum_two_integers, "1 x2\n3\n", ": out of memory\n", "x2\n3\n", false, true},
+    {"SumWriteError", programs::sum_two_integers, "1 2\n3 4\n", programs::full_output, "\n3 4\n", true},
+    {"SumOutOfMemory", programs::sum_two_integers, "1 x2\n3\n", programs::out_of_memory, "x2\n3\n", false, true},
     {"QuotientResult", programs::quotient_remainder, "17 5 rest\n", "", " rest\n"},
-    {"QuotientByZero", programs::quotient_remainder, "7 0\n1 2\n", ": division by zero\n", "\n1 2\n"},
-    {"QuotientOutOfMemory", programs::quotient_remainder, "7 0\n1 2\n", ": out of memory\n", "\n1 2\n", false, true},
-    {"QuotientWriteError", programs::quotient_remainder, "17 5\nrest\n", ": write error: No space left on device\n",
-     "\nrest\n", true},
+    {"QuotientByZero", programs::quotient_remainder, "7 0\n1 2\n", programs::by_zero, "\n1 2\n"},
+    {"QuotientByteBelowTheSigns", programs::quotient_remainder, "!5 3\n", programs::not_a_number, "!5 3\n"},
+    {"QuotientOutOfMemory", programs::quotient_remainder, "7 0\n1 2\n", programs::out_of_memory, "\n1 2\n", false,
+     true},
+    {"QuotientWriteError", programs::quotient_remainder, "17 5\nrest\n", programs::full_output, "\nrest\n", true},
     {"AsciiResult", programs::ascii_value, "  AB\nC\n", "", "B\nC\n"},
     {"AsciiTwice", programs::ascii_value, "AB\n", "", "Enter a character: ASCII Value of B is 66", false, false, true},
-    {"AsciiEndOfInput", programs::ascii_value, " \n\t", ": end of input: expected a character\n", ""},
-    {"AsciiWriteError", programs::ascii_value, "AB\n", ": write error: No space left on device\n", "B\n", true},
+    {"AsciiEndOfInput", programs::ascii_value, " \n\t", programs::no_character, ""},
+    {"AsciiWriteError", programs::ascii_value, "AB\n", programs::full_output, "B\n", true},
 };
 
 class FileInput : public testing::TestWithParam<Shared> {};
@@ -130,14 +132,12 @@ struct Message {
 };
 
 const Message messages[] = {
-    {"HelloWordsWriteError", programs::hello_words, "", "", ": write error: No space left on device\n",
-     harness::Output::full},
+    {"HelloWordsWriteError", programs::hello_words, "", "", programs::full_output, harness::Output::full},
     {"SumNotANumber", programs::sum_two_integers, "abc\n", sum_heading + "Int1: ", programs::not_a_number},
     {"QuotientByZero", programs::quotient_remainder, "17 0\n",
-     quotient_heading + "Enter dividend: Enter divisor: ", ": division by zero\n"},
-    {"SwapNumbersWriteError", programs::swap_numbers, "", "", ": write error: No space left on device\n",
-     harness::Output::full},
-    {"AsciiEndOfInput", programs::ascii_value, "", "Enter a character: ", ": end of input: expected a character\n"},
+     quotient_heading + "Enter dividend: Enter divisor: ", programs::by_zero},
+    {"SwapNumbersWriteError", programs::swap_numbers, "", "", programs::full_output, harness::Output::full},
+    {"AsciiEndOfInput", programs::ascii_value, "", "Enter a character: ", programs::no_character},
 };
 
 class SlowStandardError : public testing::TestWithParam<Message> {};

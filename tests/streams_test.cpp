@@ -41,8 +41,8 @@ struct WriteFault {
 };
 
 const WriteFault write_faults[] = {
-    {"FullDevice", harness::Output::full, ": write error: No space left on device\n"},
-    {"ClosedOutput", harness::Output::closed, ": write error: Bad file descriptor\n"},
+    {"FullDevice", harness::Output::full, programs::full_output},
+    {"ClosedOutput", harness::Output::closed, programs::closed_output},
     // The last line is where a missing flush would lose an error: the output so far fits, the
     // last byte does not.
     {"DiskThatFillsUpAtTheLastByte", harness::Output::limited, programs::file_too_large},
@@ -106,7 +106,7 @@ TEST_P(UnderAMemoryLimit, RunsOrSaysOutOfMemory)
     }
     const Usual& u = GetParam();
     const harness::Outcome normal{u.out, "", 0};
-    const harness::Outcome out_of_memory{"", programs::name_of(u.program) + ": out of memory\n", 1};
+    const harness::Outcome out_of_memory{"", programs::name_of(u.program) + programs::out_of_memory, 1};
     constexpr std::size_t kib = 1024;
     std::size_t highest_floor = 0;
     std::size_t lowest_started = SIZE_MAX;
@@ -152,7 +152,7 @@ TEST_P(AllocationsFail, SaysOutOfMemory)
         {.args = {"-x", "-f", "", "-c",
                   "enable_stack_by_name name=libc/mm/malloc,func_name=" + operator_new + ",pos_in_stack=-1", u.program},
          .out = u.program == programs::swap_numbers ? harness::Output::full : harness::Output::pipe});
-    EXPECT_EQ(outcome.err, programs::name_of(u.program) + ": out of memory\n");
+    EXPECT_EQ(outcome.err, programs::name_of(u.program) + programs::out_of_memory);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(u.out.starts_with(outcome.out)) << testing::PrintToString(outcome);
 }
@@ -171,10 +171,9 @@ struct Failing {
 
 const Failing failing[] = {
     {"SumNotANumber", programs::sum_two_integers, "abc\n", harness::Output::pipe, programs::not_a_number},
-    {"QuotientByZero", programs::quotient_remainder, "1 0\n", harness::Output::pipe, ": division by zero\n"},
-    {"AsciiEndOfInput", programs::ascii_value, "", harness::Output::pipe, ": end of input: expected a character\n"},
-    {"HelloWordsFullDevice", programs::hello_words, "", harness::Output::full,
-     ": write error: No space left on device\n"},
+    {"QuotientByZero", programs::quotient_remainder, "1 0\n", harness::Output::pipe, programs::by_zero},
+    {"AsciiEndOfInput", programs::ascii_value, "", harness::Output::pipe, programs::no_character},
+    {"HelloWordsFullDevice", programs::hello_words, "", harness::Output::full, programs::full_output},
 };
 
 class OneWrite : public testing::TestWithParam<Failing> {};
