@@ -171,19 +171,26 @@ prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 20 TOOLS node chromi
 prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page LOCK build/web
     COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)
 
-# The portable archive: its checks on the test build (its archive preset); and every target's
-# archive (the downloads above), made again from another clone, path, time and umask, which must
-# give the same bytes (in the build folders of the downloads' checks): each needs its compiler
-# and what makes its archive.
+# The portable archive: its checks on the test build (its archive preset); and every archive of
+# the release (the workflow presets archive, archive-<target> and <name>-archive: the downloads
+# above and the page's), made again from another clone, path, time and umask, which must give the
+# same bytes (in the build folders of the downloads' checks and the page's): each needs its
+# compiler and what makes its archive.
 prova_ci_test(archive/checks AREA archive JOBS SUITE TIMEOUT 900 COST 12 COMMAND preset archive)
+prova_archives(archives)
 set(tools git)
 set(builds "")
 set(dirs "")
-foreach(name IN LISTS downloads)
-    set(row ${downloads_${name}_CONFIGURE})
-    list(APPEND tools ${PROVA_TARGET_${row}_COMPILER} ${PROVA_TARGET_${row}_ARCHIVER})
-    list(APPEND builds ${downloads_${name}_BUILD})
-    list(APPEND dirs ${downloads_${name}_PACKAGES})
+foreach(archive IN LISTS archives)
+    set(configure ${archives_${archive}_CONFIGURE})
+    prova_target_field(${configure} COMPILER compiler)
+    prova_target_field(${configure} ARCHIVER archiver)
+    prova_preset_field(configurePresets ${configure} binaryDir build)
+    # The page's build assembles it in a folder of its own, which the web checks lock.
+    prova_preset_field(configurePresets ${configure} "cacheVariables;PROVA_WEB_DIR" page)
+    list(APPEND tools ${compiler} ${archiver})
+    list(APPEND builds ${build} ${page})
+    list(APPEND dirs ${archives_${archive}_DIR})
 endforeach()
 set(locks ${builds} ${dirs})
 list(REMOVE_DUPLICATES tools)

@@ -8,7 +8,8 @@
 # targets, downloads and archives checks (cmake/ci.cmake), packaging/release and
 # packaging/download_check read them from there, through the functions below.
 #
-# The table: one row a preset, for what no preset says. COST: the seconds its targets/ check took
+# The table: one row a preset, for what no preset says; a field a row lacks is that of the row
+# of the preset it inherits (the page's compiler is WASI's). COST: the seconds its targets/ check took
 # on two cores; DOWNLOAD_COST: its downloads/ check's. PACKAGES: the Debian packages CI installs
 # for it, which .ci/packages must list (.ci/run installs from that file before CMake is there; the
 # check targets/packages-listed compares the two), the compiler's first. COMPILER, LAUNCHER: the
@@ -37,11 +38,28 @@ prova_target(mingw-w64 COST 63 DOWNLOAD_COST 60 PACKAGES g++-mingw-w64-x86-64 wi
     COMPILER x86_64-w64-mingw32-g++ LAUNCHER wine setarch ARCHIVER zip REQUIRES wine)
 prova_target(wasi COST 45 PACKAGES clang-19 lld-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
     libclang-rt-19-dev-wasm32 nodejs COMPILER clang++-19 wasm-ld-19 LAUNCHER node)
+prova_target(web ARCHIVER npm)
 
 set(PROVA_PRESETS_FILE "${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json")
 file(REAL_PATH "${PROVA_PRESETS_FILE}" PROVA_PRESETS_FILE)
 get_filename_component(PROVA_PRESETS_SOURCE "${PROVA_PRESETS_FILE}" DIRECTORY)
 file(READ "${PROVA_PRESETS_FILE}" PROVA_PRESETS_JSON)
+
+# The field FIELD of the row of the configure preset NAME, or of the nearest preset it inherits
+# whose row has it.
+function(prova_target_field name field out)
+    set(todo ${name})
+    while(todo)
+        list(POP_FRONT todo this)
+        if(this IN_LIST PROVA_TARGET_ROWS AND NOT PROVA_TARGET_${this}_${field} STREQUAL "")
+            set(${out} "${PROVA_TARGET_${this}_${field}}" PARENT_SCOPE)
+            return()
+        endif()
+        prova_preset_inherits(configurePresets ${this} parents)
+        list(APPEND todo ${parents})
+    endwhile()
+    set(${out} "" PARENT_SCOPE)
+endfunction()
 
 # The names of the presets of KIND (configurePresets, buildPresets, packagePresets,
 # workflowPresets), in the file's order, hidden ones left out.
@@ -94,7 +112,8 @@ function(prova_preset_inherits kind name out)
     set(${out} ${parents} PARENT_SCOPE)
 endfunction()
 
-# The string FIELD of the preset NAME of KIND, or of the first it inherits that has one, as CMake
+# The string FIELD (a member, or a list of members, a path into the preset) of the preset NAME of
+# KIND, or of the first it inherits that has one, as CMake
 # expands it (${sourceDir}, ${presetName}), relative to the source tree where it is inside it.
 function(prova_preset_field kind name field out)
     set(todo ${name})
