@@ -35,6 +35,8 @@ prova_target(armhf COST 44 PACKAGES g++-arm-linux-gnueabihf qemu-user
     COMPILER arm-linux-gnueabihf-g++ LAUNCHER qemu-arm)
 prova_target(s390x COST 41 PACKAGES g++-s390x-linux-gnu qemu-user COMPILER s390x-linux-gnu-g++ LAUNCHER qemu-s390x)
 prova_target(riscv64 COST 41 PACKAGES g++-riscv64-linux-gnu qemu-user COMPILER riscv64-linux-gnu-g++ LAUNCHER qemu-riscv64)
+prova_target(ppc64el COST 50 PACKAGES g++-powerpc64le-linux-gnu qemu-user
+    COMPILER powerpc64le-linux-gnu-g++ LAUNCHER qemu-ppc64le)
 prova_target(mingw-w64 COST 63 DOWNLOAD_COST 60 PACKAGES g++-mingw-w64-x86-64 wine wine64
     COMPILER x86_64-w64-mingw32-g++ LAUNCHER wine setarch ARCHIVER zip REQUIRES wine)
 prova_target(wasi COST 45 PACKAGES clang-19 lld-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
