@@ -98,50 +98,41 @@ prova_ci_test(suite/memcheck AREA suite JOBS SUITE TIMEOUT 1500 COST 65 TOOLS va
 prova_ci_test(targets/wine-started AREA targets TIMEOUT 600 COST 10 TOOLS wine wineserver wineboot
     SETUP wine COMMAND wine-start)
 prova_ci_test(targets/wine-stopped AREA targets TIMEOUT 120 TOOLS wineserver CLEANUP wine COMMAND wine-stop)
-# Each target's compiler, then the emulators its programs run under here (i686's run as they are),
-# and the seconds its check took.
-set(i686_tools i686-linux-gnu-g++)
-set(aarch64_tools aarch64-linux-gnu-g++ qemu-aarch64)
-set(armhf_tools arm-linux-gnueabihf-g++ qemu-arm)
-set(s390x_tools s390x-linux-gnu-g++ qemu-s390x)
-set(mingw-w64_tools x86_64-w64-mingw32-g++ wine setarch)
-set(wasi_tools clang++-19 wasm-ld-19 node)
-set(i686_cost 13)
-set(aarch64_cost 34)
-set(armhf_cost 44)
-set(s390x_cost 41)
-set(mingw-w64_cost 63)
-set(wasi_cost 45)
-foreach(target IN ITEMS i686 aarch64 armhf s390x mingw-w64 wasi)
-    set(fixtures "")
-    if(target STREQUAL "mingw-w64")
-        list(APPEND fixtures wine)
+# Each target (the configure presets that inherit "cross"), with what its row of
+# cmake/targets.cmake says it needs: its compiler, then the emulators its programs run under here
+# (i686's run as they are), its fixtures, and the seconds its check took.
+include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
+prova_targets(targets)
+foreach(target IN LISTS targets)
+    if(NOT PROVA_TARGET_${target}_COST)
+        message(FATAL_ERROR "prova: the target ${target} (CMakePresets.json) has no row with its COST in cmake/targets.cmake")
     endif()
-    prova_ci_test(targets/${target} AREA targets JOBS SUITE TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
-        REQUIRES ${fixtures} LOCK build/${target} ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine COMMAND target ${target})
+    prova_preset_field(configurePresets ${target} binaryDir build)
+    prova_ci_test(targets/${target} AREA targets JOBS SUITE TIMEOUT 1200 COST ${PROVA_TARGET_${target}_COST}
+        TOOLS ${PROVA_TARGET_${target}_COMPILER} ${PROVA_TARGET_${target}_LAUNCHER}
+        REQUIRES ${PROVA_TARGET_${target}_REQUIRES} LOCK ${build} ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine
+        COMMAND target ${target})
 endforeach()
 
-# The downloads, each target's portable archive: made from its build (which it shares with the
-# check above, or for x86-64 with the benchmark's), unpacked, and the test build's suite run
-# against the unpacked programs through the target's emulator. One at a time: cpack packs every
-# Linux archive in one folder of build/archive, where two at once trip over each other.
-set(x86_64_build build/release)
-set(x86_64_cost 20)
-set(i686_cost 15)
-set(aarch64_cost 30)
-set(mingw-w64_cost 60)
-list(APPEND mingw-w64_tools zip)
-foreach(target IN ITEMS x86_64 i686 aarch64 mingw-w64)
-    set(fixtures "")
-    if(target STREQUAL "mingw-w64")
-        list(APPEND fixtures wine)
+# .ci/packages, which CI installs before CMake is there, lists every package of the targets' rows.
+prova_ci_test(targets/packages-listed AREA targets TIMEOUT 120 COMMAND packages-listed)
+
+# The downloads (the package presets archive and archive-<target>), each target's portable
+# archive: made from its build (which it shares with the check above, or for this machine's with
+# the benchmark's), unpacked, and the test build's suite run against the unpacked programs through
+# the target's emulator. One at a time: cpack packs every Linux archive in one folder of
+# build/archive, where two at once trip over each other.
+prova_downloads(downloads)
+foreach(name IN LISTS downloads)
+    set(row ${downloads_${name}_CONFIGURE})
+    if(NOT PROVA_TARGET_${row}_DOWNLOAD_COST)
+        message(FATAL_ERROR "prova: the download ${name} (CMakePresets.json) has no row for ${row} with its "
+            "DOWNLOAD_COST in cmake/targets.cmake")
     endif()
-    if(NOT DEFINED ${target}_build)
-        set(${target}_build build/${target})
-    endif()
-    prova_ci_test(downloads/${target} AREA downloads JOBS SUITE TIMEOUT 1200 COST ${${target}_cost} TOOLS ${${target}_tools}
-        REQUIRES ${fixtures} LOCK ${${target}_build} build/archive ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine
-        COMMAND download ${target})
+    prova_ci_test(downloads/${name} AREA downloads JOBS SUITE TIMEOUT 1200 COST ${PROVA_TARGET_${row}_DOWNLOAD_COST}
+        TOOLS ${PROVA_TARGET_${row}_COMPILER} ${PROVA_TARGET_${row}_LAUNCHER} ${PROVA_TARGET_${row}_ARCHIVER}
+        REQUIRES ${PROVA_TARGET_${row}_REQUIRES} LOCK ${downloads_${name}_BUILD} ${downloads_${name}_PACKAGES}
+        ENVIRONMENT WINEPREFIX=${PROVA_CI_WORK}/wine COMMAND download ${name})
 endforeach()
 
 # The source release: its checks on the test build (its dist preset), the distcheck among them,
@@ -180,13 +171,32 @@ prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 20 TOOLS node chromi
 prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page LOCK build/web
     COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)
 
-# The portable archive: its checks on the test build (its archive preset); and every target's
-# archive, made again from another clone, path, time and umask, which must give the same bytes
-# (in the build folders of the downloads' checks).
+# The portable archive: its checks on the test build (its archive preset); and every archive of
+# the release (the workflow presets archive, archive-<target> and <name>-archive: the downloads
+# above and the page's), made again from another clone, path, time and umask, which must give the
+# same bytes (in the build folders of the downloads' checks and the page's): each needs its
+# compiler and what makes its archive.
 prova_ci_test(archive/checks AREA archive JOBS SUITE TIMEOUT 900 COST 12 COMMAND preset archive)
-prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 1200 COST 60
-    TOOLS git i686-linux-gnu-g++ aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++ zip
-    LOCK build/release build/i686 build/aarch64 build/mingw-w64 build/archive COMMAND archive-again)
+prova_archives(archives)
+set(tools git)
+set(builds "")
+set(dirs "")
+foreach(archive IN LISTS archives)
+    set(configure ${archives_${archive}_CONFIGURE})
+    prova_target_field(${configure} COMPILER compiler)
+    prova_target_field(${configure} ARCHIVER archiver)
+    prova_preset_field(configurePresets ${configure} binaryDir build)
+    # The page's build assembles it in a folder of its own, which the web checks lock.
+    prova_preset_field(configurePresets ${configure} "cacheVariables;PROVA_WEB_DIR" page)
+    list(APPEND tools ${compiler} ${archiver})
+    list(APPEND builds ${build} ${page})
+    list(APPEND dirs ${archives_${archive}_DIR})
+endforeach()
+set(locks ${builds} ${dirs})
+list(REMOVE_DUPLICATES tools)
+list(REMOVE_DUPLICATES locks)
+prova_ci_test(archive/reproducible AREA archive JOBS TIMEOUT 1200 COST 60 TOOLS ${tools} LOCK ${locks}
+    COMMAND archive-again)
 
 # The Debian package's checks. The package is built from the source release, its orig tarball,
 # made by a release build of its own, as one source package (debian/source) that sbuild builds
@@ -310,7 +320,8 @@ prova_ci_test(debian/bookworm/readme-archives AREA debian ROOT JOBS TIMEOUT 1800
 # Each target, and this machine, configured with a PATH that lacks its compiler, which fails (naming
 # the compiler's package, for another target), then again in the same folder with it, which must
 # configure as a fresh folder does, build and install.
-foreach(preset IN ITEMS release i686 aarch64 armhf s390x mingw-w64)
+prova_retried_presets(retried)
+foreach(preset IN LISTS retried)
     prova_ci_test(targets/${preset}/retried AREA targets JOBS TIMEOUT 600 COST 15 TOOLS dpkg COMMAND retried ${preset})
 endforeach()
 
