@@ -2,7 +2,7 @@
 # itself: `ctest --preset ci -j N` runs them all, N tests' worth of cores at once, ordered by the
 # fixtures below (a clean Debian system's tarball, the package built in it, wine's server, the
 # test build that other checks run their suite from, and that suite passed); `-L AREA` runs one
-# area (suite, targets, downloads, dist, lint, bench, archive, debian, web) and `-R NAME` one
+# area (suite, targets, downloads, dist, lint, bench, archive, debian, web, js) and `-R NAME` one
 # check, with the fixtures it needs. Each test runs a subcommand of .ci/check, which keeps the
 # test's whole output in
 # logs/<name>.log here (the name with "." for "/"), and skips where it lacks root or a tool, or
@@ -155,6 +155,10 @@ prova_ci_test(lint/all AREA lint JOBS TIMEOUT 900 COST 125 REQUIRES test_build C
 # The start-up benchmark, on the release build that the portable archive is made from too.
 prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr/bin/time LOCK build/release
     COMMAND bench)
+
+# The page's scripts alone, in node: the line discipline's unit tests (web/'s `npm test`), which
+# need no npm package and no build.
+prova_ci_test(js/unit AREA js TIMEOUT 120 COST 1 TOOLS node npm COMMAND js-unit)
 
 # The page (the web preset, in build/web), and every screen of web/screens.mjs typed at it in
 # headless Chromium and Firefox, in as many browsers at once as the check's jobs, with a
