@@ -2,7 +2,7 @@
 # itself: `ctest --preset ci -j N` runs them all, N tests' worth of cores at once, ordered by the
 # fixtures below (a clean Debian system's tarball, the package built in it, wine's server, the
 # test build that other checks run their suite from, and that suite passed); `-L AREA` runs one
-# area (suite, targets, downloads, dist, lint, bench, archive, debian, web) and `-R NAME` one
+# area (suite, targets, downloads, dist, lint, bench, archive, debian, web, js) and `-R NAME` one
 # check, with the fixtures it needs. Each test runs a subcommand of .ci/check, which keeps the
 # test's whole output in
 # logs/<name>.log here (the name with "." for "/"), and skips where it lacks root or a tool, or
@@ -147,7 +147,12 @@ prova_ci_test(lint/all AREA lint JOBS TIMEOUT 900 COST 125 REQUIRES test_build C
 prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr/bin/time LOCK build/release
     COMMAND bench)
 
-# The page (the web preset, in build/web), and every screen of web/screens.mjs typed at it in
+# The page's scripts alone, in node: the line discipline's unit tests (web/'s `npm test`), which
+# need no npm package and no build.
+prova_ci_test(js/unit AREA js TIMEOUT 120 COST 1 TOOLS node npm COMMAND js-unit)
+
+# The page (the web preset, in build/web, with the checks' npm packages in build/web-build), and
+# every screen of web/screens.mjs typed at it in
 # headless Chromium and Firefox, in as many browsers at once as the check's jobs, with a
 # screenshot of each program in the logs folder; then faults
 # made on purpose, each of which must fail the screens that show it: the line discipline broken
@@ -157,7 +162,7 @@ set(web_check web --modules build/web-build/web/npm/node_modules --page build/we
 # programs built with libc++ (the test-libcxx build, which suite/libcxx builds too).
 prova_ci_test(web/linux-screens AREA web JOBS TIMEOUT 900 COST 60 TOOLS clang++ python3 node LOCK build/test-libcxx
     COMMAND web-linux-screens)
-prova_ci_test(web/page AREA web TIMEOUT 900 COST 30 TOOLS npm clang++-19 SETUP web_page LOCK build/web COMMAND build web)
+prova_ci_test(web/page AREA web TIMEOUT 900 COST 30 TOOLS npm clang++-19 SETUP web_page LOCK build/web COMMAND web-page)
 prova_ci_test(web/chromium AREA web JOBS TIMEOUT 1200 COST 35 TOOLS node chromium REQUIRES web_page
     COMMAND ${web_check} --browser chromium --shots ${PROVA_CI_LOGS})
 prova_ci_test(web/firefox AREA web JOBS TIMEOUT 1500 COST 40 TOOLS node firefox-esr REQUIRES web_page

@@ -75,3 +75,35 @@ endif()
 if(lint_tests)
     set_tests_properties(${lint_tests} PROPERTIES LABELS lint)
 endif()
+
+# The scripts: ESLint over every script of the tree, with web/eslint.config.mjs (Lint/ESLint), and
+# Prettier over web/, with web/.prettierrc.json (Lint/Prettier), as web/'s `npm run lint` runs
+# them. Their npm packages, as web/package-lock.json pins them, are installed into this build by
+# the fixture Lint/NpmPackages (npm ci), beside a copy of the ESLint configuration, whose imports
+# resolve from there; ESLint run with --config takes the folder it runs in, the tree's top, as its
+# base path, so the copy lints the tree as the original does.
+find_program(PROVA_NODE node)
+find_program(PROVA_NPM npm)
+foreach(tool IN ITEMS NODE NPM)
+    if(NOT PROVA_${tool} AND PROVA_TEST_TOOLS_REQUIRED)
+        message(FATAL_ERROR "${tool} is not installed, and PROVA_TEST_TOOLS_REQUIRED asks for the lint tests that use it")
+    elseif(NOT PROVA_${tool})
+        message(STATUS "prova: ${tool} is not installed: the scripts' lint tests are not made")
+    endif()
+endforeach()
+if(PROVA_NODE AND PROVA_NPM)
+    set(npm "${PROJECT_BINARY_DIR}/lint-npm")
+    set(web "${PROJECT_SOURCE_DIR}/web")
+    add_test(NAME Lint/NpmPackages
+        COMMAND sh -euc "mkdir -p \"$2\"; cp \"$1/package.json\" \"$1/package-lock.json\" \"$1/eslint.config.mjs\" \"$2\"
+            \"$0\" ci --prefix \"$2\" --no-audit --no-fund --ignore-scripts --loglevel=error"
+            ${PROVA_NPM} ${web} ${npm})
+    add_test(NAME Lint/ESLint
+        COMMAND ${PROVA_NODE} ${npm}/node_modules/eslint/bin/eslint.js --config ${npm}/eslint.config.mjs
+            --max-warnings 0 .
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    add_test(NAME Lint/Prettier COMMAND ${PROVA_NODE} ${npm}/node_modules/prettier/bin/prettier.cjs --check .
+        WORKING_DIRECTORY ${web})
+    set_tests_properties(Lint/NpmPackages PROPERTIES LABELS lint TIMEOUT 300 FIXTURES_SETUP prova_lint_npm)
+    set_tests_properties(Lint/ESLint Lint/Prettier PROPERTIES LABELS lint FIXTURES_REQUIRED prova_lint_npm)
+endif()

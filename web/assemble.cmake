@@ -1,7 +1,6 @@
 # Makes the page's folder OUT anew: the page's own files (PAGE), the npm packages' files it
-# loads (from NPM), each program (PROGRAMS, named after
-# NAMES) and its source (SOURCES), and under licenses/ the notice and the licences (LICENSES) of
-# all of it.
+# loads (from NPM), each program (PROGRAMS, named after NAMES, which index.html's nav links to)
+# and its source (SOURCES), and under licenses/ the notice and the licences (LICENSES) of all of it.
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/wasm" "${OUT}/src" "${OUT}/licenses" "${OUT}/xterm" "${OUT}/wasi")
 file(COPY ${PAGE} DESTINATION "${OUT}")
@@ -20,6 +19,12 @@ foreach(module IN LISTS modules)
     string(APPEND MODULES "<link rel=\"modulepreload\" href=\"${module}\">\n")
 endforeach()
 string(STRIP "${MODULES}" MODULES)
+# The nav: a link to each program, in the build's order, which the page reads its programs from.
+set(NAV "")
+foreach(name IN LISTS NAMES)
+    string(APPEND NAV "<li><a href=\"#${name}\">${name}</a></li>\n")
+endforeach()
+string(STRIP "${NAV}" NAV)
 configure_file("${OUT}/index.html" "${OUT}/index.html" @ONLY)
 # Each program made smaller for its download (WASM_OPT, the optimiser's command).
 foreach(name program source IN ZIP_LISTS NAMES PROGRAMS SOURCES)

@@ -1,9 +1,11 @@
 // The page's scripts run in a browser; the checks, the benchmark and the screens' tools in node.
+// `npm run lint` lints every script of the tree with this configuration, from the tree's top
+// (eslint --config web/eslint.config.mjs .), the builds' copies of the page left out.
 import js from "@eslint/js";
 import globals from "globals";
 
 export default [
-    { ignores: ["node_modules/"] },
+    { ignores: ["build/"] },
     js.configs.recommended,
     { files: ["**/*.js"], languageOptions: { globals: globals.browser } },
     { files: ["**/*.mjs"], languageOptions: { globals: globals.node } },

@@ -1,7 +1,8 @@
 // The page: one program at a time, at index.html#<program>, in a terminal beside its source.
 // The program is WebAssembly for WASI; its reads of standard input wait for a line typed at the
 // terminal, through WebAssembly's promise integration (JSPI), which suspends the program there.
-const programs = ["hello_words", "sum_two_integers", "quotient_remainder", "swap_numbers", "ascii_value"];
+// The programs are the nav's links, which the build writes from its list of them.
+const programs = [...document.querySelectorAll("#programs a")].map((link) => link.hash.slice(1));
 
 function chosen() {
     const name = decodeURIComponent(location.hash.slice(1));

@@ -1,3 +1,4 @@
+// @ts-check
 // What a Linux terminal in canonical mode does between the keyboard, the screen and a program
 // (stty sane, with iutf8): it echoes each key as it comes, edits the line being typed, and hands
 // the program whole lines; the program's line ends reach the screen as CR LF.
@@ -26,21 +27,31 @@ const isWordByte = (b) =>
     (b >= 0x30 && b <= 0x39) || (b >= 0x41 && b <= 0x5a) || (b >= 0x61 && b <= 0x7a) || b === 0x5f;
 
 export class LineDiscipline {
-    // screen(bytes) shows bytes; signal(number) is told of Ctrl-C (SIGINT) and Ctrl-\ (SIGQUIT).
+    /**
+     * @param {(bytes: Uint8Array) => void} screen shows bytes
+     * @param {(signal: number) => void} signal is told of Ctrl-C (SIGINT, 2) and Ctrl-\ (SIGQUIT, 3)
+     */
     constructor(screen, signal) {
         this.screen = screen;
         this.signal = signal;
+        /** @type {number[]} */
         this.line = []; // the line being typed, in bytes
+        /** @type {Uint8Array[]} */
         this.lines = []; // lines handed over and not read yet; an empty one is the end of input
         this.offset = 0; // how much of the first of them was read
         this.readDone = false; // the read under way has taken a line's end already
         this.column = 0; // where the cursor is, as Linux counts it
         this.canonColumn = 0; // where the line being typed started
+        /** @type {{ resolve: (value: void) => void, reject: (reason: unknown) => void } | null} */
         this.waiting = null; // the read that waits for a line
+        /** @type {unknown} */
         this.stopped = null; // why the program was ended, once it was
     }
 
-    // The program's output, line ends made CR LF on the way (onlcr).
+    /**
+     * The program's output, line ends made CR LF on the way (onlcr).
+     * @param {Iterable<number>} bytes
+     */
     output(bytes) {
         const shown = [];
         for (const b of bytes) {
@@ -71,7 +82,10 @@ export class LineDiscipline {
         }
     }
 
-    // Bytes typed (what the terminal sends for each key, a paste's bytes in one go).
+    /**
+     * Bytes typed (what the terminal sends for each key, a paste's bytes in one go).
+     * @param {Uint8Array} bytes
+     */
     input(bytes) {
         for (let b of bytes) {
             if (b === INTR || b === QUIT) {
@@ -165,8 +179,11 @@ export class LineDiscipline {
         }
     }
 
-    // A read of the program: resolves once a line or the end of input is there to take, or is
-    // rejected with `reason` by stop().
+    /**
+     * A read of the program: resolves once a line or the end of input is there to take, or is
+     * rejected with the reason given to stop().
+     * @returns {Promise<void>}
+     */
     readable() {
         this.readDone = false;
         if (this.stopped) {
@@ -180,6 +197,11 @@ export class LineDiscipline {
         });
     }
 
+    /**
+     * Ends the program's reads, the one waiting and those to come, with `reason`; the first
+     * reason given stays.
+     * @param {unknown} reason
+     */
     stop(reason) {
         this.stopped ??= reason;
         if (this.waiting) {
@@ -189,8 +211,12 @@ export class LineDiscipline {
         }
     }
 
-    // Up to `size` bytes of the line handed over first; a read takes one line at most, so once
-    // that line's end was taken the rest of the read gets nothing.
+    /**
+     * Up to `size` bytes of the line handed over first; a read takes one line at most, so once
+     * that line's end was taken the rest of the read gets nothing.
+     * @param {number} size
+     * @returns {Uint8Array}
+     */
     take(size) {
         if (this.readDone || this.lines.length === 0 || size === 0) {
             return new Uint8Array();
