@@ -2,9 +2,10 @@
 # is formatted as .clang-format says and passes clang-tidy with .clang-tidy's checks; cppcheck
 # finds nothing in the project; each manual page, as the build writes it, reads without a
 # warning in mandoc and in groff (which lintian uses); debian/copyright names every copyright
-# holder that licensecheck finds in the tree; and each shell script passes ShellCheck. Each check
-# is a test of its own, so none passes by checking nothing; where a tool is missing, its tests
-# are not made, and configuring says so, or fails with PROVA_TEST_TOOLS_REQUIRED (as in CI).
+# holder that licensecheck finds in the tree; each shell script passes ShellCheck; and debian/ is
+# as `wrap-and-sort -ast` leaves it. Each check is a test of its own, so none passes by checking
+# nothing; where a tool is missing, its tests are not made, and configuring says so, or fails
+# with PROVA_TEST_TOOLS_REQUIRED (as in CI).
 file(GLOB sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
     "${PROJECT_SOURCE_DIR}/_prova/*.cpp" "${PROJECT_SOURCE_DIR}/tests/*.cpp" "${PROJECT_SOURCE_DIR}/tests/*.hpp")
 set(lint_tests "")
@@ -16,7 +17,8 @@ find_program(PROVA_MANDOC mandoc)
 find_program(PROVA_MAN man)
 find_program(PROVA_LICENSECHECK licensecheck)
 find_program(PROVA_SHELLCHECK shellcheck)
-foreach(tool IN ITEMS CLANG_FORMAT CLANG_TIDY CPPCHECK MANDOC MAN LICENSECHECK SHELLCHECK)
+find_program(PROVA_WRAP_AND_SORT wrap-and-sort)
+foreach(tool IN ITEMS CLANG_FORMAT CLANG_TIDY CPPCHECK MANDOC MAN LICENSECHECK SHELLCHECK WRAP_AND_SORT)
     if(NOT PROVA_${tool} AND PROVA_TEST_TOOLS_REQUIRED)
         message(FATAL_ERROR "${tool} is not installed, and PROVA_TEST_TOOLS_REQUIRED asks for the lint tests that use it")
     elseif(NOT PROVA_${tool})
@@ -112,6 +114,16 @@ if(PROVA_SHELLCHECK AND PROVA_GIT AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
 elseif(PROVA_SHELLCHECK)
     message(STATUS "prova: the ShellCheck tests check the scripts git tracks, and this tree is not a git clone "
         "or git is not installed: they are not made")
+endif()
+# debian/ is as `wrap-and-sort -ast` leaves it: the tool runs on a copy, which must not differ,
+# and must have read debian/control.
+if(PROVA_WRAP_AND_SORT AND EXISTS "${PROJECT_SOURCE_DIR}/debian/control")
+    add_test(NAME Lint/DebianWrapAndSort COMMAND sh -c [[
+rm -rf "$1" && mkdir -p "$1" && cp -R debian "$1/" && files=$("$0" -ast -v -d "$1/debian") || exit 1
+case $files in *"$1/debian/control"*) ;; *) echo "wrap-and-sort read no debian/control: $files"; exit 1 ;; esac
+diff -ru debian "$1/debian" || { echo "debian/ is not as wrap-and-sort -ast leaves it (above: what it changes)"; exit 1; }
+]] ${PROVA_WRAP_AND_SORT} ${PROJECT_BINARY_DIR}/lint/wrap-and-sort WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    list(APPEND lint_tests Lint/DebianWrapAndSort)
 endif()
 
 if(lint_tests)
