@@ -297,7 +297,7 @@ prova_ci_test(debian/cross/removed ${debian} TIMEOUT 300 CLEANUP cross_package C
 # bytes as built (so the packages stay till it ends); and copies changed after signing, each
 # refused: one byte of an index, and the Release signed by another key.
 set(apt URGENT REQUIRES ${apt_release}_tarball apt_repository)
-prova_ci_test(debian/apt/repository ${debian} URGENT TIMEOUT 300 COST 3 TOOLS apt-ftparchive gpg gpgconf dpkg-deb
+prova_ci_test(debian/apt/repository ${debian} URGENT TIMEOUT 300 COST 3 TOOLS apt-ftparchive dcmd gpg gpgconf dpkg-deb
     REQUIRES ${host_release}_tarball ${host_release}_package cross_package SETUP apt_repository
     COMMAND apt repository)
 prova_ci_test(debian/apt/installed ${debian} ${apt} TIMEOUT 600 COST 5 COMMAND apt installed)

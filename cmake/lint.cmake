@@ -1,10 +1,11 @@
 # The format and static-analysis checks, run with `ctest --preset lint` (label lint): each source
 # is formatted as .clang-format says and passes clang-tidy with .clang-tidy's checks; cppcheck
 # finds nothing in the project; each manual page, as the build writes it, reads without a
-# warning in mandoc and in groff (which lintian uses); and debian/copyright names every copyright
-# holder that licensecheck finds in the tree. Each check is a test of its own, so none
-# passes by checking nothing; where a tool is missing, its tests are not made, and configuring
-# says so, or fails with PROVA_TEST_TOOLS_REQUIRED (as in CI).
+# warning in mandoc and in groff (which lintian uses); debian/copyright names every copyright
+# holder that licensecheck finds in the tree; each shell script passes ShellCheck; and debian/ is
+# as `wrap-and-sort -ast` leaves it. Each check is a test of its own, so none passes by checking
+# nothing; where a tool is missing, its tests are not made, and configuring says so, or fails
+# with PROVA_TEST_TOOLS_REQUIRED (as in CI).
 file(GLOB sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
     "${PROJECT_SOURCE_DIR}/_prova/*.cpp" "${PROJECT_SOURCE_DIR}/tests/*.cpp" "${PROJECT_SOURCE_DIR}/tests/*.hpp")
 set(lint_tests "")
@@ -15,7 +16,9 @@ find_program(PROVA_CPPCHECK cppcheck)
 find_program(PROVA_MANDOC mandoc)
 find_program(PROVA_MAN man)
 find_program(PROVA_LICENSECHECK licensecheck)
-foreach(tool IN ITEMS CLANG_FORMAT CLANG_TIDY CPPCHECK MANDOC MAN LICENSECHECK)
+find_program(PROVA_SHELLCHECK shellcheck)
+find_program(PROVA_WRAP_AND_SORT wrap-and-sort)
+foreach(tool IN ITEMS CLANG_FORMAT CLANG_TIDY CPPCHECK MANDOC MAN LICENSECHECK SHELLCHECK WRAP_AND_SORT)
     if(NOT PROVA_${tool} AND PROVA_TEST_TOOLS_REQUIRED)
         message(FATAL_ERROR "${tool} is not installed, and PROVA_TEST_TOOLS_REQUIRED asks for the lint tests that use it")
     elseif(NOT PROVA_${tool})
@@ -72,6 +75,57 @@ if(PROVA_LICENSECHECK AND EXISTS "${PROJECT_SOURCE_DIR}/debian/copyright" AND EX
         -P ${CMAKE_CURRENT_LIST_DIR}/copyright_check.cmake WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     list(APPEND lint_tests Lint/DebianCopyright)
 endif()
+
+# ShellCheck on each shell script git tracks, a test each: a file whose first line is a shebang
+# of sh, dash or bash, or ShellCheck's own "shell=" directive (the files that bash scripts source).
+# It follows the files a script sources (-x), named as from the top of the tree. A template
+# (*.in) is checked as the build writes it, with its placeholders filled. The list is made when
+# configuring: a script added since is checked from the next configure. ShellCheck counts a word
+# split by an unquoted variable or command substitution (SC2086, SC2046) as a note, below the
+# warnings it is run at: those two are asked for besides, being what makes `rm -rf $dir` remove
+# another folder.
+if(PROVA_SHELLCHECK AND PROVA_GIT AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
+    execute_process(COMMAND ${PROVA_GIT} -c core.quotePath=off ls-files WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE tracked OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "\n" ";" tracked "${tracked}")
+    set(shell_scripts "")
+    foreach(file IN LISTS tracked)
+        if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/${file}" OR NOT EXISTS "${PROJECT_SOURCE_DIR}/${file}")
+            continue()
+        endif()
+        file(READ "${PROJECT_SOURCE_DIR}/${file}" head LIMIT 100)
+        if(NOT head MATCHES "^(#! *(/usr/bin/env +)?(/usr)?(/bin/)?(sh|dash|bash)[ \n]|# shellcheck shell=(sh|dash|bash)[ \n])")
+            continue()
+        endif()
+        set(checked "${PROJECT_SOURCE_DIR}/${file}")
+        if(file MATCHES "^(.*)\\.in$")
+            set(checked "${PROJECT_BINARY_DIR}/lint/shell/${CMAKE_MATCH_1}")
+            configure_file("${PROJECT_SOURCE_DIR}/${file}" "${checked}" @ONLY)
+        endif()
+        add_test(NAME Lint/ShellCheck/${file}
+            COMMAND sh -c [["$0" -x -S warning "$1"; found=$?; "$0" -x -S info -i SC2086,SC2046 "$1" || exit 1; exit $found]]
+                ${PROVA_SHELLCHECK} "${checked}" WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+        list(APPEND lint_tests Lint/ShellCheck/${file})
+        list(APPEND shell_scripts "${file}")
+    endforeach()
+    if(NOT shell_scripts)
+        message(FATAL_ERROR "git ls-files names no shell script: the ShellCheck tests would check nothing")
+    endif()
+elseif(PROVA_SHELLCHECK)
+    message(STATUS "prova: the ShellCheck tests check the scripts git tracks, and this tree is not a git clone "
+        "or git is not installed: they are not made")
+endif()
+# debian/ is as `wrap-and-sort -ast` leaves it: the tool runs on a copy, which must not differ,
+# and must have read debian/control.
+if(PROVA_WRAP_AND_SORT AND EXISTS "${PROJECT_SOURCE_DIR}/debian/control")
+    add_test(NAME Lint/DebianWrapAndSort COMMAND sh -c [[
+rm -rf "$1" && mkdir -p "$1" && cp -R debian "$1/" && files=$("$0" -ast -v -d "$1/debian") || exit 1
+case $files in *"$1/debian/control"*) ;; *) echo "wrap-and-sort read no debian/control: $files"; exit 1 ;; esac
+diff -ru debian "$1/debian" || { echo "debian/ is not as wrap-and-sort -ast leaves it (above: what it changes)"; exit 1; }
+]] ${PROVA_WRAP_AND_SORT} ${PROJECT_BINARY_DIR}/lint/wrap-and-sort WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    list(APPEND lint_tests Lint/DebianWrapAndSort)
+endif()
+
 if(lint_tests)
     set_tests_properties(${lint_tests} PROPERTIES LABELS lint)
 endif()
