@@ -10,7 +10,7 @@ import { createRequire } from "node:module";
 import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { basename, join, resolve } from "node:path";
 import { parseArgs } from "node:util";
 import { launch, serve } from "./local.mjs";
 
@@ -331,6 +331,77 @@ const cases = {
         }
         return faults;
     },
+
+    // A new release, put in the folder after a visit: a page open meanwhile keeps the old one's
+    // files, even when it fetches one again (Run again); the next page opened, once no page of
+    // the old release is, has the new one's, and the old release's cache is gone.
+    async NewRelease(context, base, folder) {
+        const own = join(folder, "..", `${basename(folder)}-next`);
+        await cp(folder, own, { recursive: true });
+        const { server, base: at } = await serve(own);
+        const source = () => page.$eval("#source-text", (s) => s.textContent);
+        const sourced = (page, what, test) => until(page, what, test);
+        let page = await opened(context);
+        const faults = [];
+        try {
+            await page.goto(`${at}/index.html#hello_words`);
+            await ended(page, "hello_words");
+            await page.evaluate(() => navigator.serviceWorker.ready);
+            const sw = join(own, "sw.js");
+            const text = await readFile(sw, "utf8");
+            const release = /const release = "([^"]*)";/.exec(text)?.[1];
+            if (!release) {
+                return ["no release named in sw.js"];
+            }
+            await writeFile(sw, text.replace(release, `${release}-next`));
+            await writeFile(join(own, "src/hello_words.cpp"), "// the next release\n");
+            await page.close();
+            page = await opened(context);
+            await page.goto(`${at}/index.html#hello_words`);
+            await ended(page, "hello_words");
+            await page.evaluate(async () => {
+                const registration = await navigator.serviceWorker.getRegistration();
+                window.oldWorker = registration.active;
+                await registration.update();
+            });
+            await until(page, "the new release's worker installed", () =>
+                navigator.serviceWorker
+                    .getRegistration()
+                    .then((r) => r.waiting !== null || (r.active !== null && r.active !== window.oldWorker)),
+            );
+            await page.click("#run-again");
+            await ended(page, "hello_words");
+            await sourced(page, "the source again", () => document.getElementById("source-text").textContent !== "");
+            if ((await source()).includes("the next release")) {
+                faults.push("a page of the old release got the new release's source");
+            }
+            await page.close();
+            page = await opened(context);
+            await page.goto(`${at}/index.html#hello_words`);
+            await sourced(page, "the new release's source", () =>
+                document.getElementById("source-text").textContent.includes("the next release"),
+            ).catch((e) => faults.push(e.message));
+            const names = await page.evaluate(() => caches.keys());
+            if (names.length !== 1 || !names[0].endsWith(`${release}-next`)) {
+                faults.push(`the caches kept: ${JSON.stringify(names)}`);
+            }
+            // It can be installed on a phone or tablet: its manifest, and an icon the browser takes.
+            // A browser installs nothing from a private window, which each case's context is.
+            const other = await context.browser().defaultBrowserContext().newPage();
+            try {
+                await other.goto(`${at}/index.html`);
+                const cdp = await other.createCDPSession();
+                const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+                faults.push(...installabilityErrors.map((e) => `not installable: ${e.errorId}`));
+            } finally {
+                await other.close();
+            }
+        } finally {
+            server.close();
+            await page.close();
+        }
+        return faults;
+    },
 };
 
 // Faults made on purpose: the case that must catch each, and the changes to the page's files.
@@ -341,6 +412,24 @@ const faults = {
     "dim-failure": ["Contrast", ["prova.css", "color: var(--failure);", "color: #c00;"]],
     "no-words-from-file": ["FromFile", ["index.html", 'document.getElementById("from-file").hidden = false;', ""]],
     "no-service-worker": ["Offline", ["prova.js", "keepOffline();", ""]],
+    "one-cache": [
+        "NewRelease",
+        [
+            "sw.js",
+            "const cacheName = `prova ${self.registration.scope} ${release}`;",
+            "const cacheName = `prova ${self.registration.scope} `;",
+        ],
+    ],
+    "taken-over": [
+        "NewRelease",
+        [
+            "sw.js",
+            'self.addEventListener("install", (event) => {',
+            'self.addEventListener("install", (event) => {\n    self.skipWaiting();',
+        ],
+    ],
+    "old-caches-kept": ["NewRelease", ["sw.js", "n !== cacheName", "false"]],
+    "no-manifest": ["NewRelease", ["index.html", '<link rel="manifest" href="prova.webmanifest" />', ""]],
     "source-kept": [
         "Offline",
         ["prova.js", 'sourceText.textContent = "";', ""],
