@@ -172,6 +172,15 @@ prova_ci_test(web/fault-caught AREA web JOBS TIMEOUT 1200 COST 35 TOOLS node chr
 prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 20 TOOLS node chromium REQUIRES web_page LOCK build/web
     COMMAND web-fault web-fault-unflushed --modules build/web-build/web/npm/node_modules --browser chromium
     --only SumExactBeyondTheRange --expect-failure SumExactBeyondTheRange)
+# The page beyond a desktop (web/devices.mjs, in Chromium): on a phone held either way, text
+# inserted without keys, the keyboard alone, axe-core in both colour schemes, opened from a file,
+# and offline from its service worker; then each fault made on purpose there, which its case
+# must catch.
+prova_ci_test(web/devices AREA web TIMEOUT 300 COST 10 TOOLS node chromium REQUIRES web_page
+    COMMAND web-devices --page build/web --modules build/web-build/web/npm/node_modules
+    --shot ${PROVA_CI_LOGS}/web-chromium-phone.png)
+prova_ci_test(web/devices-faults AREA web TIMEOUT 600 COST 60 TOOLS node chromium REQUIRES web_page
+    COMMAND web-devices --page build/web --modules build/web-build/web/npm/node_modules --faults)
 # The page's benchmark: its weight, and the time to its first prompt in Chromium (figures only).
 prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page LOCK build/web
     COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)

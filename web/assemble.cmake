@@ -1,6 +1,8 @@
 # Makes the page's folder OUT anew: the page's own files (PAGE), the npm packages' files it
+# Makes the page's folder OUT anew: the page's own files (PAGE), the npm packages' files it
 # loads (from NPM), each program (PROGRAMS, named after NAMES, which index.html's nav links to)
-# and its source (SOURCES), and under licenses/ the notice and the licences (LICENSES) of all of it.
+# and its source (SOURCES), under licenses/ the notice and the licences (LICENSES) of all of it;
+# and the service worker that keeps them, which names the release (VERSION).
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/wasm" "${OUT}/src" "${OUT}/licenses" "${OUT}/xterm" "${OUT}/wasi")
 file(COPY ${PAGE} DESTINATION "${OUT}")
@@ -47,3 +49,24 @@ endforeach()
 file(COPY_FILE "${NPM}/@xterm/xterm/LICENSE" "${OUT}/licenses/xterm.LICENSE.txt")
 file(COPY_FILE "${NPM}/@bjorn3/browser_wasi_shim/LICENSE-MIT" "${OUT}/licenses/browser_wasi_shim.LICENSE-MIT.txt")
 file(COPY_FILE "${NPM}/@bjorn3/browser_wasi_shim/LICENSE-APACHE" "${OUT}/licenses/browser_wasi_shim.LICENSE-APACHE.txt")
+
+# The service worker keeps every file of the folder, in a cache named after the release and a hash
+# of the files, so that two builds of one version are two releases to it.
+file(GLOB_RECURSE kept RELATIVE "${OUT}" "${OUT}/*")
+list(REMOVE_ITEM kept sw.js)
+list(SORT kept)
+set(sums "")
+foreach(file IN LISTS kept)
+    if(file MATCHES " ")
+        message(FATAL_ERROR "prova: the service worker's list of files takes no name with a space: ${file}")
+    endif()
+    file(SHA256 "${OUT}/${file}" sum)
+    string(APPEND sums "${sum}  ${file}\n")
+endforeach()
+file(SHA256 "${OUT}/sw.js" sum)
+string(APPEND sums "${sum}  sw.js\n")
+string(SHA256 hash "${sums}")
+string(SUBSTRING "${hash}" 0 16 hash)
+set(RELEASE "${VERSION}-${hash}")
+list(JOIN kept " " FILES)
+configure_file("${OUT}/sw.js" "${OUT}/sw.js" @ONLY)

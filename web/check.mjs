@@ -11,7 +11,6 @@
 // browser gives the keys to one page only, the one in front: most of a screen's time is the
 // browser waiting on the program and the keys, not working.
 
-/* global document, DataTransfer, ClipboardEvent -- of the page, where the functions given to puppeteer run */
 import { createRequire } from "node:module";
 import { mkdir, readFile } from "node:fs/promises";
 import { join, resolve } from "node:path";

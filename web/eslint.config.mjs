@@ -8,5 +8,11 @@ export default [
     { ignores: ["build/"] },
     js.configs.recommended,
     { files: ["**/*.js"], languageOptions: { globals: globals.browser } },
+    { files: ["**/sw.js"], languageOptions: { globals: globals.serviceworker } },
     { files: ["**/*.mjs"], languageOptions: { globals: globals.node } },
+    // The browser checks hand functions to the page, which run there.
+    {
+        files: ["**/check.mjs", "**/devices.mjs"],
+        languageOptions: { globals: { ...globals.node, ...globals.browser } },
+    },
 ];

@@ -12,6 +12,8 @@ const types = {
     ".wasm": "application/wasm",
     ".cpp": "text/plain",
     ".txt": "text/plain",
+    ".svg": "image/svg+xml",
+    ".webmanifest": "application/manifest+json",
 };
 
 // Serves the folder `root` as it is; `body(path, bytes)` may give other bytes for a file (a page

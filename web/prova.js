@@ -1,6 +1,10 @@
 // The page: one program at a time, at index.html#<program>, in a terminal beside its source.
 // The program is WebAssembly for WASI; its reads of standard input wait for a line typed at the
 // terminal, through WebAssembly's promise integration (JSPI), which suspends the program there.
+import { keepFitted } from "./fit.js";
+import { askBeforeLeaving, escapeLeaves, insertedText } from "./keys.js";
+import { keepOffline } from "./offline.js";
+
 // The programs are the nav's links, which the build writes from its list of them.
 const programs = [...document.querySelectorAll("#programs a")].map((link) => link.hash.slice(1));
 
@@ -24,14 +28,18 @@ function compile(program) {
             });
         compiled.set(
             program,
-            WebAssembly.compileStreaming(fetched()).catch(async () =>
-                WebAssembly.compile(await (await fetched()).arrayBuffer()),
-            ),
+            WebAssembly.compileStreaming(fetched())
+                .catch(async () => WebAssembly.compile(await (await fetched()).arrayBuffer()))
+                .catch((e) => {
+                    compiled.delete(program); // to be tried again, once the server answers
+                    throw e;
+                }),
         );
     }
     return compiled.get(program);
 }
 
+keepOffline();
 // The program of the address starts downloading at once, beside the scripts.
 compile(chosen()).catch(() => {});
 // xterm.js takes the longest to load: the program runs meanwhile, and what it writes waits for
@@ -52,6 +60,14 @@ const early = []; // what was written before the terminal was there, and whom to
 xterm.then(({ Terminal }) => {
     const opened = new Terminal(options);
     opened.open(document.getElementById("terminal"));
+    keepFitted(opened, {
+        box: document.getElementById("terminal"),
+        run: document.getElementById("run"),
+        area: document.querySelector("main"),
+        most: { cols: options.cols, rows: options.rows },
+    });
+    escapeLeaves(opened);
+    insertedText(opened);
     opened.onData((data) => run?.tty.input(encoder.encode(data)));
     for (const [bytes, shown] of early.splice(0)) {
         opened.write(bytes, shown);
@@ -102,12 +118,24 @@ class Ended extends Error {
 }
 
 let run = null; // the program running: { tty, done }
+// The source of the program picked last, or why it could not be had: never another's.
 async function showSource(program) {
     const file = `${program}.cpp`;
     sourceName.textContent = file;
-    const response = await fetch(`src/${file}`);
-    sourceText.textContent = response.ok ? await response.text() : `${file}: ${response.status} ${response.statusText}`;
+    sourceText.textContent = "";
+    let text;
+    try {
+        const response = await fetch(`src/${file}`);
+        text = response.ok ? await response.text() : `${file}: ${response.status} ${response.statusText}`;
+    } catch (e) {
+        text = `${file} could not be loaded: ${e.message}`;
+    }
+    if (sourceName.textContent === file) {
+        sourceText.textContent = text;
+    }
 }
+
+askBeforeLeaving(() => status.dataset.state === "running");
 
 function setStatus(text, state) {
     status.textContent = text;
