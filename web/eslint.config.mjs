@@ -7,4 +7,6 @@ export default [
     js.configs.recommended,
     { files: ["**/*.js"], languageOptions: { globals: globals.browser } },
     { files: ["**/*.mjs"], languageOptions: { globals: globals.node } },
+    // The browser check's functions that it hands to the page run there.
+    { files: ["check.mjs"], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
 ];

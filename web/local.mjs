@@ -3,6 +3,7 @@
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
+import { launchWebKit } from "./webkit.mjs";
 
 const types = {
     ".html": "text/html",
@@ -34,10 +35,14 @@ export async function serve(root, body = (path, bytes) => bytes) {
     return { server, base: `http://127.0.0.1:${server.address().port}` };
 }
 
-// Debian's chromium or firefox-esr (PROVA_CHROMIUM, PROVA_FIREFOX name others), headless. Chromium
-// asks for nothing on the network, which this machine's closed network would refuse, and runs
-// unprotected only where it cannot run otherwise: as root.
+// Debian's chromium or firefox-esr (PROVA_CHROMIUM, PROVA_FIREFOX name others), headless, or
+// WebKitGTK's MiniBrowser on a display of its own (webkit.mjs). Chromium asks for nothing on the
+// network, which this machine's closed network would refuse, and runs unprotected only where it
+// cannot run otherwise: as root.
 export function launch(puppeteer, name) {
+    if (name === "webkit") {
+        return launchWebKit();
+    }
     if (name === "firefox") {
         return puppeteer.launch({
             browser: "firefox",
