@@ -157,10 +157,13 @@ prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr
     COMMAND bench)
 
 # The page (the web preset, in build/web), and every screen of web/screens.mjs typed at it in
-# headless Chromium and Firefox, in as many browsers at once as the check's jobs, with a
-# screenshot of each program in the logs folder; then faults
-# made on purpose, each of which must fail the screens that show it: the line discipline broken
-# (Backspace erasing one byte), and a program that misses a flush (its prompt never shows).
+# headless Chromium and Firefox (the programs' JSPI form, and their Asyncify form as the address
+# asks) and in WebKit (the Asyncify form, which it needs), in as many browsers at once as the
+# check's jobs, with a screenshot of each program in the logs folder; then faults made on
+# purpose, each of which must fail the screens that show it: the line discipline broken
+# (Backspace erasing one byte), a program that misses a flush (its prompt never shows), the
+# Asyncify form started again after a read instead of rewound, and Ctrl-C that leaves a
+# program computing.
 set(web_check web --modules build/web-build/web/npm/node_modules --page build/web)
 # The screens themselves are those of a Linux terminal: each typed on a pseudo-terminal at the
 # programs built with libc++ (the test-libcxx build, which suite/libcxx builds too).
@@ -171,6 +174,18 @@ prova_ci_test(web/chromium AREA web JOBS TIMEOUT 1200 COST 35 TOOLS node chromiu
     COMMAND ${web_check} --browser chromium --shots ${PROVA_CI_LOGS})
 prova_ci_test(web/firefox AREA web JOBS TIMEOUT 1500 COST 40 TOOLS node firefox-esr REQUIRES web_page
     COMMAND ${web_check} --browser firefox --shots ${PROVA_CI_LOGS})
+prova_ci_test(web/chromium-asyncify AREA web JOBS TIMEOUT 1200 COST 35 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_check} --browser chromium --engine asyncify)
+prova_ci_test(web/firefox-asyncify AREA web JOBS TIMEOUT 1500 COST 40 TOOLS node firefox-esr REQUIRES web_page
+    COMMAND ${web_check} --browser firefox --engine asyncify)
+prova_ci_test(web/webkit AREA web JOBS TIMEOUT 1500 COST 35 TOOLS node WebKitWebDriver Xvfb REQUIRES web_page
+    COMMAND ${web_check} --browser webkit --shots ${PROVA_CI_LOGS})
+prova_ci_test(web/fault-rewind AREA web TIMEOUT 600 COST 8 TOOLS node WebKitWebDriver Xvfb REQUIRES web_page
+    COMMAND ${web_check} --browser webkit --fault no-rewind --only SumExactBeyondTheRange
+    --expect-failure SumExactBeyondTheRange)
+prova_ci_test(web/fault-terminate AREA web TIMEOUT 600 COST 20 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_check} --browser chromium --fault no-terminate --only EndedWhileComputing
+    --expect-failure EndedWhileComputing)
 prova_ci_test(web/fault-caught AREA web JOBS TIMEOUT 1200 COST 35 TOOLS node chromium REQUIRES web_page
     COMMAND ${web_check} --browser chromium --fault erase-byte --expect-failure AsciiBackspaceErasesACharacter)
 prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 20 TOOLS node chromium REQUIRES web_page LOCK build/web

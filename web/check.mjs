@@ -120,6 +120,19 @@ const rowsShown = (page) =>
         .$$eval(".xterm-accessibility-tree > div", (divs) => divs.map((d) => d.textContent.replaceAll("\u00a0", " ")))
         .then((rows) => trimmed(rows.map((row) => (row === " " ? "" : row))));
 
+// The rows shown once they are `want`, or those shown after ROWS_DEADLINE: the screen-reader rows
+// follow the screen a moment later.
+async function settledRows(page, want) {
+    const end = Date.now() + ROWS_DEADLINE;
+    for (;;) {
+        const shown = await rowsShown(page);
+        if (JSON.stringify(shown) === JSON.stringify(want) || Date.now() >= end) {
+            return shown;
+        }
+        await new Promise((done) => setTimeout(done, 100));
+    }
+}
+
 // Waits for what `test` says, in the page, till `deadline`; a time-out says what was waited for.
 async function until(page, what, deadline, test, ...args) {
     try {
@@ -220,16 +233,7 @@ async function check(page, screen) {
     await until(page, "the program's end", EXIT_DEADLINE, () => "exit" in document.getElementById("status").dataset);
     const status = Number(await page.$eval("#status", (s) => s.dataset.exit));
     const want = rowsOf(screen.screen);
-    // The screen-reader rows follow the screen a moment later.
-    let shown = [];
-    const end = Date.now() + ROWS_DEADLINE;
-    do {
-        shown = await rowsShown(page);
-        if (JSON.stringify(shown) === JSON.stringify(want)) {
-            break;
-        }
-        await new Promise((done) => setTimeout(done, 100));
-    } while (Date.now() < end);
+    const shown = await settledRows(page, want);
     const faults = [];
     // The program's source beside it, the file's own text under its name.
     const [name, text] = await page.$eval("#source", (s) => [
@@ -271,11 +275,7 @@ async function picked(page) {
             EXIT_DEADLINE,
             () => document.getElementById("status").textContent === "swap_numbers exited with status 0",
         );
-        const end = Date.now() + ROWS_DEADLINE;
-        let shown;
-        do {
-            shown = await rowsShown(page);
-        } while (JSON.stringify(shown) !== JSON.stringify(rowsOf(swap.screen)) && Date.now() < end);
+        const shown = await settledRows(page, rowsOf(swap.screen));
         if (JSON.stringify(shown) !== JSON.stringify(rowsOf(swap.screen))) {
             faults.push(`${how}, the rows: ${JSON.stringify(shown)}`);
         }
@@ -399,10 +399,8 @@ async function computing(page, browser) {
                     `  ${options.browser}: the program ended by ${how} still runs (${used.toFixed(0)} ms of CPU in ${BUSY_WINDOW} ms)`,
                 );
             }
-            const [exit, rows] = await Promise.all([
-                page.$eval("#status", (s) => Number(s.dataset.exit)),
-                rowsShown(page),
-            ]);
+            const exit = await page.$eval("#status", (s) => Number(s.dataset.exit));
+            const rows = await settledRows(page, [`Counting: ${echo}`]);
             if (exit !== status || JSON.stringify(rows) !== JSON.stringify([`Counting: ${echo}`])) {
                 faults.push(`ended by ${how}: status ${exit}, the rows ${JSON.stringify(rows)}`);
             }
