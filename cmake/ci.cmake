@@ -191,8 +191,10 @@ prova_ci_test(web/fault-caught AREA web JOBS TIMEOUT 1200 COST 35 TOOLS node chr
 prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 20 TOOLS node chromium REQUIRES web_page LOCK build/web
     COMMAND web-fault web-fault-unflushed --modules build/web-build/web/npm/node_modules --browser chromium
     --only SumExactBeyondTheRange --expect-failure SumExactBeyondTheRange)
-# The page's benchmark: its weight, and the time to its first prompt in Chromium (figures only).
-prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page LOCK build/web
+# The page's benchmark: the weight of both forms, and the time to its first prompt in Chromium,
+# Firefox and WebKit (figures only).
+prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 25 TOOLS node chromium firefox-esr WebKitWebDriver Xvfb
+    REQUIRES web_page LOCK build/web
     COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)
 
 # The portable archive: its checks on the test build (its archive preset); and every target's

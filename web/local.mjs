@@ -16,8 +16,9 @@ const types = {
 };
 
 // Serves the folder `root` as it is; `body(path, bytes)` may give other bytes for a file (a page
-// of its own, or a fault made on purpose). Resolves to the server and its address.
-export async function serve(root, body = (path, bytes) => bytes) {
+// of its own, or a fault made on purpose); `headers` go with every file. Resolves to the server
+// and its address.
+export async function serve(root, body = (path, bytes) => bytes, headers = {}) {
     const server = createServer(async (request, response) => {
         const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
         try {
@@ -25,7 +26,7 @@ export async function serve(root, body = (path, bytes) => bytes) {
             if (bytes === null) {
                 throw new Error(`no ${path} in ${root}`);
             }
-            response.writeHead(200, { "Content-Type": types[extname(path)] ?? "application/octet-stream" });
+            response.writeHead(200, { ...headers, "Content-Type": types[extname(path)] ?? "application/octet-stream" });
             response.end(bytes);
         } catch (e) {
             response.writeHead(404).end(String(e));
