@@ -183,7 +183,7 @@ prova_ci_test(web/webkit AREA web JOBS TIMEOUT 1500 COST 35 TOOLS node WebKitWeb
 prova_ci_test(web/fault-rewind AREA web TIMEOUT 600 COST 8 TOOLS node WebKitWebDriver Xvfb REQUIRES web_page
     COMMAND ${web_check} --browser webkit --fault no-rewind --only SumExactBeyondTheRange
     --expect-failure SumExactBeyondTheRange)
-prova_ci_test(web/fault-terminate AREA web TIMEOUT 600 COST 20 TOOLS node chromium REQUIRES web_page
+prova_ci_test(web/fault-terminate AREA web TIMEOUT 600 COST 15 TOOLS node chromium REQUIRES web_page
     COMMAND ${web_check} --browser chromium --fault no-terminate --only EndedWhileComputing
     --expect-failure EndedWhileComputing)
 prova_ci_test(web/fault-caught AREA web JOBS TIMEOUT 1200 COST 35 TOOLS node chromium REQUIRES web_page

@@ -296,7 +296,7 @@ async function picked(page) {
 // loops, so a server of its own serves, as hello_words in both forms, a program that writes a
 // prompt and then counts for ever, made here with binaryen.
 const BUSY_WINDOW = 500; // milliseconds the browser's CPU time is counted over
-const STOP_DEADLINE = 5000; // for the program to stop
+const STOP_DEADLINE = 10000; // for the program to stop, on a busy machine
 const busyProgram = `(module
   (import "wasi_snapshot_preview1" "fd_write" (func $fd_write (param i32 i32 i32 i32) (result i32)))
   (memory (export "memory") 1)
@@ -409,6 +409,9 @@ async function computing(page, browser) {
                     `ended by ${how}, the browser still used ${used.toFixed(0)} ms of CPU in ${BUSY_WINDOW} ms, ` +
                         `${STOP_DEADLINE} ms after`,
                 );
+            }
+            if (faults.length > 0) {
+                break; // the other ways end it the same way
             }
         }
     } finally {

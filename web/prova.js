@@ -11,9 +11,38 @@ function chosen() {
     return programs.includes(name) ? name : programs[0];
 }
 
-// The form of the programs the Worker runs: the one the engine can run, unless the address names
-// one (?engine=asyncify, for the checks of that form in an engine that has both).
-const form = new URLSearchParams(location.search).get("engine");
+// The form of the programs the Worker runs: where the engine has WebAssembly's promise integration
+// (JSPI), the one whose reads it suspends; elsewhere their Asyncify form, which only these engines
+// fetch. The address may name one (?engine=asyncify, for the checks of that form in an engine that
+// has both).
+const form =
+    new URLSearchParams(location.search).get("engine") ??
+    (typeof WebAssembly.Suspending === "function" ? "jspi" : "asyncify");
+
+// The programs compiled, each once it is first run, here, beside the scripts and the Worker's
+// start. A module compiles while it downloads where the server says it is WebAssembly; from its
+// bytes otherwise.
+const compiled = new Map();
+function compile(program) {
+    if (!compiled.has(program)) {
+        const url = form === "asyncify" ? `wasm/asyncify/${program}.wasm` : `wasm/${program}.wasm`;
+        const fetched = () =>
+            fetch(url).then((response) => {
+                if (!response.ok) {
+                    throw new Error(`${url}: ${response.status} ${response.statusText}`);
+                }
+                return response;
+            });
+        compiled.set(
+            program,
+            WebAssembly.compileStreaming(fetched()).catch(async () =>
+                WebAssembly.compile(await (await fetched()).arrayBuffer()),
+            ),
+        );
+    }
+    return compiled.get(program);
+}
+compile(chosen()).catch(() => {});
 
 // xterm.js takes the longest to load: the program runs meanwhile, and what it writes waits for
 // the terminal.
@@ -121,7 +150,10 @@ function start(program) {
         e.preventDefault();
         worker.onmessage({ data: { failed: e.message || "its Worker failed" } });
     };
-    worker.postMessage({ program, form });
+    compile(program).then(
+        (module) => worker.postMessage({ program, module, asyncify: form === "asyncify" }),
+        (e) => worker.onmessage({ data: { failed: e.message } }),
+    );
 }
 
 function open() {

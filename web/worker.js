@@ -2,13 +2,13 @@
 // does and ends it at once (Ctrl-C) by terminating the Worker. The page keeps the terminal and the
 // line discipline; here the program's output goes to the page, in order, and each read of
 // standard input asks the page for a line and waits for it.
-//   page → worker: { program, form } once (form "jspi", "asyncify", or null: what the engine
-//                  has), then { line } for each read asked;
+//   page → worker: { program, module, asyncify } once (the program compiled, and whether it is
+//                  the Asyncify form), then { line } for each read asked;
 //   worker → page: { output }, { read: size }, then { exit: status } or { failed: message }.
 // A program waits for its line in one of two forms of the same build. Where the engine has
 // WebAssembly's promise integration (JSPI), the read suspends it. Elsewhere (WebKit before
 // Safari 27) it is the form in wasm/asyncify/, which binaryen's Asyncify made able to unwind its
-// stack at a read and rewind it once the line is there; only these engines fetch it.
+// stack at a read and rewind it once the line is there; the page fetches it only there.
 
 const PAGE = 65536;
 // Asyncify's states, as asyncify_get_state() gives them.
@@ -34,27 +34,11 @@ function nextLine(size) {
     });
 }
 
-// A module compiles while it downloads where the server says it is WebAssembly; from its bytes
-// otherwise.
-function compile(url) {
-    const fetched = () =>
-        fetch(url).then((response) => {
-            if (!response.ok) {
-                throw new Error(`${url}: ${response.status} ${response.statusText}`);
-            }
-            return response;
-        });
-    return WebAssembly.compileStreaming(fetched()).catch(async () =>
-        WebAssembly.compile(await (await fetched()).arrayBuffer()),
-    );
-}
+// The shim loads while the page compiles the program.
+const shimLoaded = import("./wasi/index.js");
 
-async function run({ program, form }) {
-    const asyncify = (form ?? (typeof WebAssembly.Suspending === "function" ? "jspi" : "asyncify")) === "asyncify";
-    const [module, { WASI, WASIProcExit, Fd, wasi }] = await Promise.all([
-        compile(asyncify ? `wasm/asyncify/${program}.wasm` : `wasm/${program}.wasm`),
-        import("./wasi/index.js"),
-    ]);
+async function run({ program, module, asyncify }) {
+    const { WASI, WASIProcExit, Fd, wasi } = await shimLoaded;
 
     // Standard input, output and error are all the terminal, as when a program is started from a
     // shell: a character device, not seekable, so isatty() says yes for each. A read takes what
