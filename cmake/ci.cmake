@@ -152,11 +152,13 @@ prova_ci_test(bench/startup AREA bench TIMEOUT 900 COST 5 TOOLS valgrind cc /usr
 prova_ci_test(js/unit AREA js TIMEOUT 120 COST 1 TOOLS node npm COMMAND js-unit)
 
 # The page (the web preset, in build/web, with the checks' npm packages in build/web-build), and
-# every screen of web/screens.mjs typed at it in
-# headless Chromium and Firefox, in as many browsers at once as the check's jobs, with a
-# screenshot of each program in the logs folder; then faults
-# made on purpose, each of which must fail the screens that show it: the line discipline broken
-# (Backspace erasing one byte), and a program that misses a flush (its prompt never shows).
+# every screen of web/screens.mjs typed at it in headless Chromium and Firefox (the programs' JSPI
+# form, and their Asyncify form as the address asks) and in WebKit (the Asyncify form, which it
+# needs), in as many browsers at once as the check's jobs, with a screenshot of each program in
+# the logs folder; then faults made on purpose, each of which must fail the screens that show it:
+# the line discipline broken (Backspace erasing one byte), a program that misses a flush (its
+# prompt never shows), the Asyncify form started again after a read instead of rewound, and
+# Ctrl-C that leaves a program computing.
 set(web_check web --modules build/web-build/web/npm/node_modules --page build/web)
 # The screens themselves are those of a Linux terminal: each typed on a pseudo-terminal at the
 # programs built with libc++ (the test-libcxx build, which suite/libcxx builds too).
@@ -167,6 +169,18 @@ prova_ci_test(web/chromium AREA web JOBS TIMEOUT 1200 COST 35 TOOLS node chromiu
     COMMAND ${web_check} --browser chromium --shots ${PROVA_CI_LOGS})
 prova_ci_test(web/firefox AREA web JOBS TIMEOUT 1500 COST 40 TOOLS node firefox-esr REQUIRES web_page
     COMMAND ${web_check} --browser firefox --shots ${PROVA_CI_LOGS})
+prova_ci_test(web/chromium-asyncify AREA web JOBS TIMEOUT 1200 COST 35 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_check} --browser chromium --engine asyncify)
+prova_ci_test(web/firefox-asyncify AREA web JOBS TIMEOUT 1500 COST 40 TOOLS node firefox-esr REQUIRES web_page
+    COMMAND ${web_check} --browser firefox --engine asyncify)
+prova_ci_test(web/webkit AREA web JOBS TIMEOUT 1500 COST 35 TOOLS node WebKitWebDriver Xvfb REQUIRES web_page
+    COMMAND ${web_check} --browser webkit --shots ${PROVA_CI_LOGS})
+prova_ci_test(web/fault-rewind AREA web TIMEOUT 600 COST 8 TOOLS node WebKitWebDriver Xvfb REQUIRES web_page
+    COMMAND ${web_check} --browser webkit --fault no-rewind --only SumExactBeyondTheRange
+    --expect-failure SumExactBeyondTheRange)
+prova_ci_test(web/fault-terminate AREA web TIMEOUT 600 COST 15 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_check} --browser chromium --fault no-terminate --only EndedWhileComputing
+    --expect-failure EndedWhileComputing)
 prova_ci_test(web/fault-caught AREA web JOBS TIMEOUT 1200 COST 35 TOOLS node chromium REQUIRES web_page
     COMMAND ${web_check} --browser chromium --fault erase-byte --expect-failure AsciiBackspaceErasesACharacter)
 prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 20 TOOLS node chromium REQUIRES web_page LOCK build/web
@@ -181,8 +195,10 @@ prova_ci_test(web/devices AREA web TIMEOUT 300 COST 10 TOOLS node chromium REQUI
     --shot ${PROVA_CI_LOGS}/web-chromium-phone.png)
 prova_ci_test(web/devices-faults AREA web TIMEOUT 600 COST 60 TOOLS node chromium REQUIRES web_page
     COMMAND web-devices --page build/web --modules build/web-build/web/npm/node_modules --faults)
-# The page's benchmark: its weight, and the time to its first prompt in Chromium (figures only).
-prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page LOCK build/web
+# The page's benchmark: the weight of both forms, and the time to its first prompt in Chromium,
+# Firefox and WebKit (figures only).
+prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 25 TOOLS node chromium firefox-esr WebKitWebDriver Xvfb
+    REQUIRES web_page LOCK build/web
     COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)
 
 # The portable archive: its checks on the test build (its archive preset); and every archive of

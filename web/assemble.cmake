@@ -1,10 +1,10 @@
 # Makes the page's folder OUT anew: the page's own files (PAGE), the npm packages' files it
-# Makes the page's folder OUT anew: the page's own files (PAGE), the npm packages' files it
 # loads (from NPM), each program (PROGRAMS, named after NAMES, which index.html's nav links to)
-# and its source (SOURCES), under licenses/ the notice and the licences (LICENSES) of all of it;
-# and the service worker that keeps them, which names the release (VERSION).
+# in its two forms and its source (SOURCES), under licenses/ the notice and the licences
+# (LICENSES) of all of it; and the service worker that keeps them, which names the release
+# (VERSION).
 file(REMOVE_RECURSE "${OUT}")
-file(MAKE_DIRECTORY "${OUT}/wasm" "${OUT}/src" "${OUT}/licenses" "${OUT}/xterm" "${OUT}/wasi")
+file(MAKE_DIRECTORY "${OUT}/wasm/asyncify" "${OUT}/src" "${OUT}/licenses" "${OUT}/xterm" "${OUT}/wasi")
 file(COPY ${PAGE} DESTINATION "${OUT}")
 # xterm.js as a module, named .js: not every server knows .mjs for JavaScript, which a module needs.
 file(COPY_FILE "${NPM}/@xterm/xterm/lib/xterm.mjs" "${OUT}/xterm/xterm.js")
@@ -12,10 +12,13 @@ file(COPY "${NPM}/@xterm/xterm/css/xterm.css" DESTINATION "${OUT}/xterm")
 file(GLOB shim "${NPM}/@bjorn3/browser_wasi_shim/dist/*.js")
 file(COPY ${shim} DESTINATION "${OUT}/wasi")
 # Every module the page imports is named in index.html, so that the browser fetches them all at
-# once as it reads the page, not each one after the module that imports it.
+# once as it reads the page, not each one after the module that imports it. The Worker's own
+# modules (worker.js, the WASI shim) are left out: the Worker has a module map of its own, and
+# would fetch them again.
 set(MODULES "")
 file(GLOB_RECURSE modules RELATIVE "${OUT}" "${OUT}/*.js")
-list(REMOVE_ITEM modules prova.js)
+list(REMOVE_ITEM modules prova.js worker.js)
+list(FILTER modules EXCLUDE REGEX "^wasi/")
 list(SORT modules)
 foreach(module IN LISTS modules)
     string(APPEND MODULES "<link rel=\"modulepreload\" href=\"${module}\">\n")
@@ -28,9 +31,12 @@ foreach(name IN LISTS NAMES)
 endforeach()
 string(STRIP "${NAV}" NAV)
 configure_file("${OUT}/index.html" "${OUT}/index.html" @ONLY)
-# Each program made smaller for its download (WASM_OPT, the optimiser's command).
-foreach(name program source IN ZIP_LISTS NAMES PROGRAMS SOURCES)
-    execute_process(COMMAND ${WASM_OPT} -o "${OUT}/wasm/${name}.wasm" "${program}" COMMAND_ERROR_IS_FATAL ANY)
+# Each program in its two forms (PROGRAMS: for each of NAMES, the form for engines with
+# WebAssembly's promise integration, then the Asyncify form), and its source.
+foreach(name source IN ZIP_LISTS NAMES SOURCES)
+    list(POP_FRONT PROGRAMS jspi asyncify)
+    file(COPY_FILE "${jspi}" "${OUT}/wasm/${name}.wasm")
+    file(COPY_FILE "${asyncify}" "${OUT}/wasm/asyncify/${name}.wasm")
     file(COPY_FILE "${source}" "${OUT}/src/${name}.cpp")
 endforeach()
 list(GET LICENSES 0 project_license)

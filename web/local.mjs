@@ -3,6 +3,7 @@
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
+import { launchWebKit } from "./webkit.mjs";
 
 const types = {
     ".html": "text/html",
@@ -17,8 +18,9 @@ const types = {
 };
 
 // Serves the folder `root` as it is; `body(path, bytes)` may give other bytes for a file (a page
-// of its own, or a fault made on purpose). Resolves to the server and its address.
-export async function serve(root, body = (path, bytes) => bytes) {
+// of its own, or a fault made on purpose); `headers` go with every file. Resolves to the server
+// and its address.
+export async function serve(root, body = (path, bytes) => bytes, headers = {}) {
     const server = createServer(async (request, response) => {
         const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
         try {
@@ -26,7 +28,7 @@ export async function serve(root, body = (path, bytes) => bytes) {
             if (bytes === null) {
                 throw new Error(`no ${path} in ${root}`);
             }
-            response.writeHead(200, { "Content-Type": types[extname(path)] ?? "application/octet-stream" });
+            response.writeHead(200, { ...headers, "Content-Type": types[extname(path)] ?? "application/octet-stream" });
             response.end(bytes);
         } catch (e) {
             response.writeHead(404).end(String(e));
@@ -36,10 +38,14 @@ export async function serve(root, body = (path, bytes) => bytes) {
     return { server, base: `http://127.0.0.1:${server.address().port}` };
 }
 
-// Debian's chromium or firefox-esr (PROVA_CHROMIUM, PROVA_FIREFOX name others), headless. Chromium
-// asks for nothing on the network, which this machine's closed network would refuse, and runs
-// unprotected only where it cannot run otherwise: as root.
+// Debian's chromium or firefox-esr (PROVA_CHROMIUM, PROVA_FIREFOX name others), headless, or
+// WebKitGTK's MiniBrowser on a display of its own (webkit.mjs). Chromium asks for nothing on the
+// network, which this machine's closed network would refuse, and runs unprotected only where it
+// cannot run otherwise: as root.
 export function launch(puppeteer, name) {
+    if (name === "webkit") {
+        return launchWebKit();
+    }
     if (name === "firefox") {
         return puppeteer.launch({
             browser: "firefox",

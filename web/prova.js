@@ -1,6 +1,8 @@
 // The page: one program at a time, at index.html#<program>, in a terminal beside its source.
-// The program is WebAssembly for WASI; its reads of standard input wait for a line typed at the
-// terminal, through WebAssembly's promise integration (JSPI), which suspends the program there.
+// The program is WebAssembly for WASI, run in a Worker of its own (worker.js), which hands its
+// output here and asks for each line it reads; the terminal and its line discipline are here.
+import { LineDiscipline } from "./tty.js";
+import { options } from "./terminal.js";
 import { keepFitted } from "./fit.js";
 import { askBeforeLeaving, escapeLeaves, insertedText } from "./keys.js";
 import { keepOffline } from "./offline.js";
@@ -13,12 +15,21 @@ function chosen() {
     return programs.includes(name) ? name : programs[0];
 }
 
-// The programs compiled, each once it is first run. A module compiles while it downloads where
-// the server says it is WebAssembly; from its bytes otherwise.
+// The form of the programs the Worker runs: where the engine has WebAssembly's promise integration
+// (JSPI), the one whose reads it suspends; elsewhere their Asyncify form, which only these engines
+// fetch. The address may name one (?engine=asyncify, for the checks of that form in an engine that
+// has both).
+const form =
+    new URLSearchParams(location.search).get("engine") ??
+    (typeof WebAssembly.Suspending === "function" ? "jspi" : "asyncify");
+
+// The programs compiled, each once it is first run, here, beside the scripts and the Worker's
+// start. A module compiles while it downloads where the server says it is WebAssembly; from its
+// bytes otherwise.
 const compiled = new Map();
 function compile(program) {
     if (!compiled.has(program)) {
-        const url = `wasm/${program}.wasm`;
+        const url = form === "asyncify" ? `wasm/asyncify/${program}.wasm` : `wasm/${program}.wasm`;
         const fetched = () =>
             fetch(url).then((response) => {
                 if (!response.ok) {
@@ -42,14 +53,10 @@ function compile(program) {
 keepOffline();
 // The program of the address starts downloading at once, beside the scripts.
 compile(chosen()).catch(() => {});
+
 // xterm.js takes the longest to load: the program runs meanwhile, and what it writes waits for
 // the terminal.
 const xterm = import("./xterm/xterm.js");
-const [{ WASI, WASIProcExit, Fd, wasi }, { LineDiscipline }, { options }] = await Promise.all([
-    import("./wasi/index.js"),
-    import("./tty.js"),
-    import("./terminal.js"),
-]);
 
 const status = document.getElementById("status");
 const sourceName = document.getElementById("source-name");
@@ -84,40 +91,6 @@ function show(bytes, shown) {
     }
 }
 
-// Standard input, output and error are all the terminal, as when a program is started from a
-// shell: a character device, not seekable, so isatty() says yes for each.
-class TerminalFd extends Fd {
-    constructor(tty) {
-        super();
-        this.tty = tty;
-    }
-    fd_fdstat_get() {
-        return { ret: wasi.ERRNO_SUCCESS, fdstat: new wasi.Fdstat(wasi.FILETYPE_CHARACTER_DEVICE, 0) };
-    }
-    fd_seek() {
-        return { ret: wasi.ERRNO_SPIPE, offset: 0n };
-    }
-    fd_tell() {
-        return { ret: wasi.ERRNO_SPIPE, offset: 0n };
-    }
-    fd_read(size) {
-        return { ret: wasi.ERRNO_SUCCESS, data: this.tty.take(size) };
-    }
-    fd_write(data) {
-        this.tty.output(data);
-        return { ret: wasi.ERRNO_SUCCESS, nwritten: data.length };
-    }
-}
-
-// The program was ended from outside: by a signal (status 128 + its number), or to start another.
-class Ended extends Error {
-    constructor(status) {
-        super(`ended with status ${status}`);
-        this.status = status;
-    }
-}
-
-let run = null; // the program running: { tty, done }
 // The source of the program picked last, or why it could not be had: never another's.
 async function showSource(program) {
     const file = `${program}.cpp`;
@@ -142,68 +115,75 @@ function setStatus(text, state) {
     status.dataset.state = state;
 }
 
-async function start(program) {
+let run = null; // the program running, or the last one run: { program, worker, tty, ended }
+
+// Stops the run at once, wherever the program is, reading or computing.
+function stop(current) {
+    current.worker.terminate();
+    current.tty.stop(new Error("ended"));
+    current.ended = true;
+}
+
+// The run has ended with status `exit` (the program's, or 128 + a signal's number).
+function end(current, exit) {
+    if (!current.ended) {
+        stop(current);
+        delete status.dataset.reading;
+        setStatus(`${current.program} exited with status ${exit}`, exit === 0 ? "success" : "failure");
+        status.dataset.exit = String(exit);
+    }
+}
+
+function start(program) {
     if (run) {
-        run.tty.stop(new Ended(137));
-        await run.done;
+        stop(run);
+        early.length = 0;
         term?.reset();
         term?.focus();
     }
+    const worker = new Worker("worker.js", { type: "module" });
+    const current = { program, worker, tty: null, ended: false };
     const tty = new LineDiscipline(
         (bytes) => run === current && show(bytes),
-        (signal) => tty.stop(new Ended(128 + signal)),
+        (signal) => end(current, 128 + signal),
     );
-    const current = { tty, done: null };
+    current.tty = tty;
     run = current;
     setStatus(`${program} is running`, "running");
-    current.done = (async () => {
-        let exit;
-        try {
-            const module = await compile(program);
-            if (run !== current) {
-                return;
-            }
-            const fd = new TerminalFd(tty);
-            const shim = new WASI([program], [], [fd, fd, fd]);
-            const imports = { ...shim.wasiImport };
-            // A read of standard input waits for a line, or the end of input; the shim then reads
-            // each buffer of the read in turn, which only the first line handed over fills.
-            imports.fd_read = new WebAssembly.Suspending(async (fdNumber, iovs, count, nread) => {
-                if (fdNumber === 0) {
-                    if (!performance.getEntriesByName("prova:first-read").length) {
-                        // For the benchmark: the first prompt is in the terminal, and the program waits.
-                        show(new Uint8Array(), () => performance.mark("prova:first-read"));
-                    }
-                    status.dataset.reading = "";
-                    try {
-                        await tty.readable();
-                    } finally {
-                        delete status.dataset.reading;
-                    }
-                }
-                return shim.wasiImport.fd_read(fdNumber, iovs, count, nread);
-            });
-            const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: imports });
-            shim.inst = instance;
-            await WebAssembly.promising(instance.exports._start)();
-            exit = 0;
-        } catch (e) {
-            if (e instanceof WASIProcExit) {
-                exit = e.code;
-            } else if (e instanceof Ended) {
-                exit = e.status;
-            } else {
-                if (run === current) {
-                    setStatus(`${program} could not run: ${e.message}`, "failed");
-                }
-                return;
-            }
+    worker.onmessage = ({ data }) => {
+        if (run !== current || current.ended) {
+            return;
         }
-        if (run === current) {
-            setStatus(`${program} exited with status ${exit}`, exit === 0 ? "success" : "failure");
-            status.dataset.exit = String(exit);
+        if ("output" in data) {
+            tty.output(data.output);
+        } else if ("read" in data) {
+            if (!performance.getEntriesByName("prova:first-read").length) {
+                // For the benchmark: the first prompt is in the terminal, and the program waits.
+                show(new Uint8Array(), () => performance.mark("prova:first-read"));
+            }
+            status.dataset.reading = "";
+            tty.readable().then(
+                () => {
+                    delete status.dataset.reading;
+                    worker.postMessage({ line: tty.take(data.read) });
+                },
+                () => {}, // ended meanwhile
+            );
+        } else if ("exit" in data) {
+            end(current, data.exit);
+        } else {
+            stop(current);
+            setStatus(`${program} could not run: ${data.failed}`, "failed");
         }
-    })();
+    };
+    worker.onerror = (e) => {
+        e.preventDefault();
+        worker.onmessage({ data: { failed: e.message || "its Worker failed" } });
+    };
+    compile(program).then(
+        (module) => worker.postMessage({ program, module, asyncify: form === "asyncify" }),
+        (e) => worker.onmessage({ data: { failed: e.message } }),
+    );
 }
 
 function open() {
@@ -234,14 +214,5 @@ for (const [id, key] of [
 }
 document.getElementById("run-again").addEventListener("click", () => open());
 
-if (typeof WebAssembly.Suspending !== "function") {
-    setStatus(
-        "This browser cannot run the programs: it lacks WebAssembly's promise integration (JSPI). " +
-            "The page is tested in Chromium 156 and Firefox ESR 153.",
-        "failed",
-    );
-    showSource(chosen());
-} else {
-    window.addEventListener("hashchange", open);
-    open();
-}
+window.addEventListener("hashchange", open);
+open();

@@ -4,7 +4,13 @@
 // waits till no page of the old one is open, so that no page mixes two releases' files; once it
 // takes over, it deletes the caches of the releases before it.
 const release = "@RELEASE@";
-const files = "@FILES@".split(" ");
+// Of the programs' two forms, only the one this engine runs (as the page chooses it): an engine
+// with WebAssembly's promise integration never fetches the Asyncify form, nor one without it the
+// other.
+const asyncify = typeof WebAssembly.Suspending !== "function";
+const files = "@FILES@"
+    .split(" ")
+    .filter((file) => !file.startsWith("wasm/") || file.startsWith("wasm/asyncify/") === asyncify);
 // Caches are the origin's: the name holds the page's address, which another page there keeps apart.
 const cacheName = `prova ${self.registration.scope} ${release}`;
 const ours = (name) => name.startsWith(`prova ${self.registration.scope} `);
