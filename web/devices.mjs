@@ -411,7 +411,7 @@ const faults = {
     "escape-stays": ["EscapeThenTab", ["prova.js", "escapeLeaves(opened);", ""]],
     "dim-failure": ["Contrast", ["prova.css", "color: var(--failure);", "color: #c00;"]],
     "no-words-from-file": ["FromFile", ["index.html", 'document.getElementById("from-file").hidden = false;', ""]],
-    "no-service-worker": ["Offline", ["prova.js", "keepOffline();", ""]],
+    "no-service-worker": ["Offline", ["prova.js", "keepOffline(form);", ""]],
     "one-cache": [
         "NewRelease",
         [

@@ -50,7 +50,7 @@ function compile(program) {
     return compiled.get(program);
 }
 
-keepOffline();
+keepOffline(form);
 // The program of the address starts downloading at once, beside the scripts.
 compile(chosen()).catch(() => {});
 

@@ -4,10 +4,10 @@
 // waits till no page of the old one is open, so that no page mixes two releases' files; once it
 // takes over, it deletes the caches of the releases before it.
 const release = "@RELEASE@";
-// Of the programs' two forms, only the one this engine runs (as the page chooses it): an engine
-// with WebAssembly's promise integration never fetches the Asyncify form, nor one without it the
-// other.
-const asyncify = typeof WebAssembly.Suspending !== "function";
+// Of the programs' two forms, only the one the page runs (it names it in the worker's address):
+// an engine with WebAssembly's promise integration never fetches the Asyncify form, nor one
+// without it the other.
+const asyncify = new URL(self.location.href).searchParams.get("form") === "asyncify";
 const files = "@FILES@"
     .split(" ")
     .filter((file) => !file.startsWith("wasm/") || file.startsWith("wasm/asyncify/") === asyncify);
