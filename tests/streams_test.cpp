@@ -26,6 +26,19 @@ using programs::usual;
 class EveryProgram : public testing::TestWithParam<Usual> {};
 INSTANTIATE_TEST_SUITE_P(Usual, EveryProgram, testing::ValuesIn(usual), testing::PrintToStringParamName());
 
+// The tables of every program's runs are made from `usual`: a program the build lists without its
+// usual run there would go untested by all of them.
+TEST(Usual, NamesEveryProgramOnce)
+{
+    std::vector<std::string> named;
+    std::transform(std::begin(usual), std::end(usual), std::back_inserter(named),
+                   [](const Usual& u) { return u.program; });
+    std::vector<std::string> built = programs::all;
+    std::sort(named.begin(), named.end());
+    std::sort(built.begin(), built.end());
+    EXPECT_EQ(named, built);
+}
+
 TEST_P(EveryProgram, IgnoresArguments)
 {
     const Usual& u = GetParam();
