@@ -53,10 +53,20 @@ async function opened(context) {
     return page;
 }
 
+// The program runs while xterm.js still loads: what a case does next needs its terminal too.
 const reading = (page, program) =>
-    until(page, `${program} to read`, () => "reading" in document.getElementById("status").dataset);
+    until(
+        page,
+        `${program} to read, in its terminal`,
+        () =>
+            "reading" in document.getElementById("status").dataset && document.querySelector(".xterm-screen") !== null,
+    );
 const ended = (page, program) =>
-    until(page, `${program}'s end`, () => "exit" in document.getElementById("status").dataset);
+    until(
+        page,
+        `${program}'s end, in its terminal`,
+        () => "exit" in document.getElementById("status").dataset && document.querySelector(".xterm-screen") !== null,
+    );
 // The terminal's rows that are not empty, as a screen reader reads them, once `test` holds for
 // them (they follow the screen a moment later), or as they are when SETTLE has passed.
 async function rows(page, test) {
