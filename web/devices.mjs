@@ -53,10 +53,20 @@ async function opened(context) {
     return page;
 }
 
+// The program runs while xterm.js still loads: what a case does next needs its terminal too.
 const reading = (page, program) =>
-    until(page, `${program} to read`, () => "reading" in document.getElementById("status").dataset);
+    until(
+        page,
+        `${program} to read, in its terminal`,
+        () =>
+            "reading" in document.getElementById("status").dataset && document.querySelector(".xterm-screen") !== null,
+    );
 const ended = (page, program) =>
-    until(page, `${program}'s end`, () => "exit" in document.getElementById("status").dataset);
+    until(
+        page,
+        `${program}'s end, in its terminal`,
+        () => "exit" in document.getElementById("status").dataset && document.querySelector(".xterm-screen") !== null,
+    );
 // The terminal's rows that are not empty, as a screen reader reads them, once `test` holds for
 // them (they follow the screen a moment later), or as they are when SETTLE has passed.
 async function rows(page, test) {
@@ -128,17 +138,32 @@ const cases = {
     },
 
     // Text put in without keys (CDP's insertText, as dictation and some virtual keyboards send
-    // it), a composition (IME), and the virtual keyboard's Enter: each reaches the program once.
+    // it), a composition (IME), and the virtual keyboard's Enter: each reaches the program once,
+    // in order. The composition ends, and Enter comes, while the page is busy (a slow phone):
+    // both wait for it, and reach it in one go.
     async InsertedText(context, base) {
         const faults = [];
+        const enter = (cdp) => cdp.send("Input.insertText", { text: "\n" });
         for (const [how, typed, echo] of [
-            ["inserted", async (cdp) => cdp.send("Input.insertText", { text: "A" }), "A"],
+            [
+                "inserted",
+                async (cdp) => {
+                    await cdp.send("Input.insertText", { text: "A" });
+                    await enter(cdp);
+                },
+                "A",
+            ],
             [
                 "composed",
                 async (cdp) => {
                     await cdp.send("Input.imeSetComposition", { text: "e", selectionStart: 1, selectionEnd: 1 });
                     await cdp.send("Input.imeSetComposition", { text: "\u00e9", selectionStart: 1, selectionEnd: 1 });
-                    await cdp.send("Input.insertText", { text: "\u00e9" });
+                    const busy = "for (const end = performance.now() + 300; performance.now() < end; );";
+                    await Promise.all([
+                        cdp.send("Runtime.evaluate", { expression: busy }),
+                        cdp.send("Input.insertText", { text: "\u00e9" }),
+                        enter(cdp),
+                    ]);
                 },
                 "\u00e9",
             ],
@@ -150,7 +175,6 @@ const cases = {
             await page.focus(".xterm-helper-textarea");
             const cdp = await page.createCDPSession();
             await typed(cdp);
-            await cdp.send("Input.insertText", { text: "\n" });
             await cdp.detach();
             await ended(page, "ascii_value").catch((e) => faults.push(`${how}: ${e.message}`));
             const want = (r) =>
@@ -408,6 +432,7 @@ const cases = {
 const faults = {
     "fixed-columns": ["PhoneUprightAndOnItsSide", ["fit.js", "term.resize(cols, rows);", ""]],
     "no-inserted-text": ["InsertedText", ["prova.js", "insertedText(opened);", ""]],
+    "composition-overtaken": ["InsertedText", ["keys.js", "if (ending > 0) {", "if (false) {"]],
     "escape-stays": ["EscapeThenTab", ["prova.js", "escapeLeaves(opened);", ""]],
     "dim-failure": ["Contrast", ["prova.css", "color: var(--failure);", "color: #c00;"]],
     "no-words-from-file": ["FromFile", ["index.html", 'document.getElementById("from-file").hidden = false;', ""]],

@@ -36,22 +36,49 @@ export function escapeLeaves(term) {
 // Keys and their text, a composition (IME) and a paste are xterm.js's own, so text that comes
 // while a key is down, or as part of a composition, is left to it. A line break so inserted is
 // the keyboard's Enter.
+// xterm.js sends a composition's text a task after the composition ends, and with it whatever
+// follows it in the text area by then; on a busy page the keyboard's next text comes first. So
+// text inserted is kept out of the text area, and waits for a composition just ended: it then
+// reaches the program once, after the composition.
 export function insertedText(term) {
     let keyDown = false;
+    let ending = 0; // compositions ended whose text xterm.js has yet to send
+    const held = []; // text inserted meanwhile
     const area = term.textarea;
     area.addEventListener("keydown", () => (keyDown = true), true);
     area.addEventListener("keyup", () => (keyDown = false), true);
     area.addEventListener("blur", () => (keyDown = false));
+    // After xterm.js's own listener (it was opened first), so this time-out comes after its.
+    area.addEventListener("compositionend", () => {
+        ending += 1;
+        setTimeout(() => {
+            ending -= 1;
+            if (ending === 0) {
+                for (const text of held.splice(0)) {
+                    term.input(text);
+                }
+            }
+        }, 0);
+    });
     area.addEventListener(
-        "input",
+        "beforeinput",
         (event) => {
             if (keyDown || event.isComposing) {
                 return;
             }
+            let text;
             if (event.inputType === "insertText" && event.data) {
-                term.input(event.data.replaceAll("\n", "\r"));
+                text = event.data.replaceAll("\n", "\r");
             } else if (event.inputType === "insertLineBreak" || event.inputType === "insertParagraph") {
-                term.input("\r");
+                text = "\r";
+            } else {
+                return;
+            }
+            event.preventDefault();
+            if (ending > 0) {
+                held.push(text);
+            } else {
+                term.input(text);
             }
         },
         true,
