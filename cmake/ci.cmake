@@ -140,7 +140,8 @@ endforeach()
 prova_ci_test(dist/checks AREA dist JOBS SUITE TIMEOUT 1200 COST 45 TOOLS git gpg gpgv sqv unshare
     COMMAND preset dist)
 
-# Format, clang-tidy, cppcheck and the manual pages' lint, on the test build (its lint preset).
+# Format, clang-tidy, cppcheck, the manual pages' lint, ShellCheck over the shell scripts, debian/ as
+# wrap-and-sort leaves it, ESLint and Prettier, on the test build (its lint preset).
 prova_ci_test(lint/all AREA lint JOBS TIMEOUT 900 COST 125 REQUIRES test_build COMMAND preset lint)
 
 # The start-up benchmark, on the release build that the portable archive is made from too.
