@@ -176,6 +176,16 @@ prova_ci_test(web/fault-caught AREA web JOBS TIMEOUT 1200 COST 35 TOOLS node chr
 prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 20 TOOLS node chromium REQUIRES web_page LOCK build/web
     COMMAND web-fault web-fault-unflushed --modules build/web-build/web/npm/node_modules --browser chromium
     --only SumExactBeyondTheRange --expect-failure SumExactBeyondTheRange)
+# The page's compiler: in node, each program built by it and run beside the page's build of it,
+# byte for byte, and edits that warn or fail; in Chromium, the page's compile worker given an
+# edit, which must run, and an error, which it must point at; then the worker made to compile the
+# shipped source instead of the edit, which must be caught.
+set(web_compile web-compile --modules build/web-build/web/npm/node_modules --page build/web --browser chromium)
+prova_ci_test(web/compiler AREA web TIMEOUT 600 COST 25 TOOLS node REQUIRES web_page COMMAND web-compiler)
+prova_ci_test(web/compile-chromium AREA web TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_compile})
+prova_ci_test(web/compile-fault-caught AREA web TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_compile} --fault shipped-source --expect-failure "not the edit's greeting")
 # The page's benchmark: its weight, and the time to its first prompt in Chromium (figures only).
 prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page LOCK build/web
     COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)
