@@ -40,8 +40,8 @@ const faults = {
     // The worker compiles the program's shipped source, not the edit it was given.
     "shipped-source": [
         "compiler/compile-worker.js",
-        "await compile(clang, flags, message)",
-        "await compile(clang, flags, { ...message, source: await (await fetch(`../src/${message.name}.cpp`)).text() })",
+        "await compile(clang, flags, message, pch)",
+        "await compile(clang, flags, { ...message, source: await (await fetch(`../src/${message.name}.cpp`)).text() }, pch)",
     ],
 };
 const fault = faults[options.fault];

@@ -38,12 +38,12 @@ onmessage = ({ data }) => {
 async function answer(message) {
     const id = message.id ?? null;
     try {
-        const { clang, flags } = await loaded();
+        const { clang, flags, pch } = await loaded();
         if (message.type !== "compile") {
             return;
         }
         const started = performance.now();
-        const result = await compile(clang, flags, message);
+        const result = await compile(clang, flags, message, pch);
         const wasm = result.wasm === null ? null : result.wasm.slice().buffer;
         postMessage(
             { type: "compiled", id, ...result, wasm, ms: performance.now() - started },

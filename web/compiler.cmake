@@ -3,7 +3,8 @@
 # in the browser (compile-worker.js, through compiler.js). It is no part of the page's first load:
 # it goes in compiler/, its bundle as it is, each of its large files compressed with gzip (27 MB
 # of 104 MB, for any plain static server to send), which compiler.js inflates as it fetches them;
-# beside them flags.json, what the programs themselves are compiled and linked with.
+# beside them flags.json, what the programs themselves are compiled and linked with, and the
+# precompiled header of the programs' includes (compressed too), which makes a compile quicker.
 find_program(PROVA_GZIP gzip REQUIRED)
 set(clang_package "${npm}/node_modules/@yowasp/clang/gen")
 set(compiler_build "${CMAKE_CURRENT_BINARY_DIR}/compiler")
@@ -45,6 +46,32 @@ prova_json_words(link ${every_link})
 string(JSON flags SET "{}" compile "${compile}")
 string(JSON flags SET "${flags}" link "${link}")
 file(CONFIGURE OUTPUT "${compiler_build}/flags.json" CONTENT "${flags}\n")
+# The precompiled header of the programs' includes: each source's #include lines, and the
+# conditions around them, in the programs' order.
+set(includes "")
+foreach(program IN LISTS PROVA_PROGRAM_NAMES)
+    set(source "${PROJECT_SOURCE_DIR}/_prova/${program}.cpp")
+    file(STRINGS "${source}" directives REGEX "^[ \t]*#[ \t]*(include|if|ifdef|ifndef|elif|else|endif)")
+    list(JOIN directives "\n" directives)
+    string(APPEND includes "// ${program}.cpp\n${directives}\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+endforeach()
+file(CONFIGURE OUTPUT "${compiler_build}/includes.hpp" CONTENT "${includes}")
+find_program(PROVA_NODE node REQUIRED)
+add_custom_command(OUTPUT "${compiler_build}/includes.pch"
+    COMMAND ${PROVA_NODE} "${CMAKE_CURRENT_SOURCE_DIR}/compiler-pch.mjs" "${npm}/node_modules"
+        "${compiler_build}/flags.json" "${compiler_build}/includes.hpp" "${compiler_build}/includes.pch"
+    DEPENDS "${npm}/node_modules/.package-lock.json" "${compiler_build}/flags.json" "${compiler_build}/includes.hpp"
+        compiler-pch.mjs compiler.js
+    COMMENT "The page's compiler: its precompiled header"
+    VERBATIM)
+add_custom_command(OUTPUT "${compiler_build}/includes.pch.gz"
+    COMMAND sh -c "\"$0\" -9n <\"$1\" >\"$1.gz.new\" && mv -f \"$1.gz.new\" \"$1.gz\"" ${PROVA_GZIP} "${compiler_build}/includes.pch"
+    DEPENDS "${compiler_build}/includes.pch"
+    COMMENT "The page's compiler: includes.pch.gz"
+    VERBATIM)
+list(APPEND compiler_files "${compiler_build}/includes.hpp" "${compiler_build}/includes.pch.gz")
+
 list(APPEND compiler_files "${compiler_build}/flags.json" "${CMAKE_CURRENT_SOURCE_DIR}/compiler.js"
     "${CMAKE_CURRENT_SOURCE_DIR}/compile-worker.js")
 

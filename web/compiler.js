@@ -10,9 +10,30 @@ export const TARGET = "--target=wasm32-wasip1";
 export const OUT_OF_MEMORY =
     "The compiler ran out of memory: close other tabs or programs, or reload the page, and compile again.";
 
+// The programs' includes (the build gathers them from their sources into the header) are
+// compiled once, by the page's build, into a precompiled header, which a compile reads instead of
+// parsing them again: a third of the time. It comes first, as if included before the source.
+export const PCH = { header: "includes.hpp", file: "includes.pch" };
+
+// The arguments that compile the precompiled header; with no time in it, the same bytes each time.
+export function pchArguments(flags) {
+    return [
+        "clang++",
+        TARGET,
+        ...flags.compile,
+        "-Xclang",
+        "-fno-pch-timestamp",
+        "-x",
+        "c++-header",
+        PCH.header,
+        "-o",
+        PCH.file,
+    ];
+}
+
 // Every argument of the compile of `name`.cpp into `name`.wasm, its diagnostics in colour (ANSI
-// escapes, for the terminal) and fitted to `columns`.
-export function compilerArguments(flags, name, columns) {
+// escapes, for the terminal) and fitted to `columns`, with the precompiled header if `pch`.
+export function compilerArguments(flags, name, columns, pch) {
     return [
         "clang++",
         TARGET,
@@ -21,6 +42,7 @@ export function compilerArguments(flags, name, columns) {
         "-fcolor-diagnostics",
         "-fansi-escape-codes",
         `-fmessage-length=${columns}`,
+        ...(pch ? ["-include-pch", PCH.file] : []),
         `${name}.cpp`,
         "-o",
         `${name}.wasm`,
@@ -37,24 +59,26 @@ export function ranOutOfMemory(error, diagnostics) {
     );
 }
 
-// Compiles `source` as `name`.cpp with `clang` (the package's module) and `flags`. Resolves to
+// Compiles `source` as `name`.cpp with `clang` (the package's module) and `flags`, and `pch`, the
+// precompiled header ({ header, bytes }: its header's text and its own bytes) where given. Resolves to
 // { wasm, diagnostics }: wasm the module's bytes, or null where the compile or the link failed;
 // diagnostics all clang and lld said (warnings too), as it is; and outOfMemory, where it ran out.
 // Any other failure rejects.
-export async function compile(clang, flags, { name, source, columns = 80 }) {
+export async function compile(clang, flags, { name, source, columns = 80 }, pch = null) {
     const decoder = new TextDecoder();
     let diagnostics = "";
     // The runtime ends each write with null.
     const collect = (bytes) => {
         diagnostics += bytes === null ? decoder.decode() : decoder.decode(bytes, { stream: true });
     };
-    const args = compilerArguments(flags, name, columns);
+    const args = compilerArguments(flags, name, columns, pch !== null);
+    const given = { [`${name}.cpp`]: source };
+    if (pch !== null) {
+        given[PCH.header] = pch.header;
+        given[PCH.file] = pch.bytes;
+    }
     try {
-        const files = await clang.runClang(
-            args,
-            { [`${name}.cpp`]: source },
-            { stdout: collect, stderr: collect, decodeASCII: false },
-        );
+        const files = await clang.runClang(args, given, { stdout: collect, stderr: collect, decodeASCII: false });
         return { wasm: files[`${name}.wasm`], diagnostics };
     } catch (error) {
         // A failed compile or link ends with a status, which the runtime throws as its Exit.
@@ -85,18 +109,28 @@ export function inflatingFetch(fetch) {
     };
 }
 
-// Loads the compiler from the folder `base` (the page's compiler/): its flags, its bundle, then its
-// files, fetched, inflated, and its code compiled, all before the first compile. `progress(done,
-// total)` follows the inflated bytes. Resolves to { clang, flags }: the package's module and the flags.
+// Loads the compiler from the folder `base` (the page's compiler/): its flags, its precompiled
+// header, its bundle, then its files, fetched, inflated, and its code compiled, all before the
+// first compile. `progress(done, total)` follows the compiler's inflated bytes. Resolves to
+// { clang, flags, pch }: the package's module, the flags and the precompiled header, for compile().
 export async function load(base, progress = () => {}) {
-    const flagsResponse = await fetch(new URL("flags.json", base));
-    if (!flagsResponse.ok) {
-        throw new Error(`flags.json: ${flagsResponse.status} ${flagsResponse.statusText}`);
-    }
-    const flags = await flagsResponse.json();
+    const plain = globalThis.fetch;
+    const fetched = async (response, name) => {
+        const got = await response;
+        if (!got.ok) {
+            throw new Error(`${name}: ${got.status} ${got.statusText}`);
+        }
+        return got;
+    };
+    const [flags, header, bytes] = await Promise.all([
+        fetched(plain(new URL("flags.json", base)), "flags.json").then((response) => response.json()),
+        fetched(plain(new URL(PCH.header, base)), PCH.header).then((response) => response.text()),
+        inflatingFetch(plain)(new URL(PCH.file, base))
+            .then((response) => response.arrayBuffer())
+            .then((buffer) => new Uint8Array(buffer)),
+    ]);
     // The bundle keeps the global fetch as it is when the bundle is first evaluated, and fetches its
     // files with it: the inflating fetch is the global one for that moment alone.
-    const plain = globalThis.fetch;
     globalThis.fetch = inflatingFetch(plain);
     let clang;
     try {
@@ -109,5 +143,5 @@ export async function load(base, progress = () => {}) {
         {},
         { fetchProgress: ({ doneLength, totalLength }) => progress(doneLength, totalLength) },
     );
-    return { clang, flags };
+    return { clang, flags, pch: { header, bytes } };
 }

@@ -1,6 +1,6 @@
 // The page's compiler (compiler.js with @yowasp/clang) against Debian's clang-19 build of the
 // programs (the wasi toolchain's, which the web preset builds the page's programs with): each
-// shipped source compiled here, then both builds run under node's WASI (wasi-run.mjs) with the
+// shipped source compiled here (with the page's precompiled header), then both builds run under node's WASI (wasi-run.mjs) with the
 // same input, which must give the same bytes out and the same status. Edits too: one that warns
 // still runs, one with an error gives clang's diagnostics and no module.
 //   node web/compiler.test.mjs   (or node --test), after `cmake --workflow --preset web`;
@@ -13,7 +13,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, test } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { OUT_OF_MEMORY, compile } from "./compiler.js";
+import { gunzipSync } from "node:zlib";
+import { OUT_OF_MEMORY, PCH, compile } from "./compiler.js";
 
 const top = fileURLToPath(new URL("..", import.meta.url));
 const page = process.env.PROVA_PAGE ?? join(top, "build/web");
@@ -22,6 +23,11 @@ const debian = process.env.PROVA_WASI ?? join(top, "build/web-build");
 const runner = join(top, "cmake/toolchains/wasi-run.mjs");
 
 const flags = JSON.parse(readFileSync(join(page, "compiler/flags.json"), "utf8"));
+// The precompiled header as the page has it, which every compile here reads, as in the page.
+const pch = {
+    header: readFileSync(join(page, "compiler", PCH.header), "utf8"),
+    bytes: gunzipSync(readFileSync(join(page, "compiler", `${PCH.file}.gz`))),
+};
 const clang = await import(pathToFileURL(join(modules, "@yowasp/clang/gen/bundle.js")).href);
 const scratch = mkdtempSync(join(tmpdir(), "prova-compiler-"));
 after(() => rmSync(scratch, { recursive: true, force: true }));
@@ -49,7 +55,7 @@ function run(path, input, full = false) {
 }
 
 async function built(name, source) {
-    const result = await compile(clang, flags, { name, source, columns: 80 });
+    const result = await compile(clang, flags, { name, source, columns: 80 }, pch);
     let path = null;
     if (result.wasm !== null) {
         path = join(scratch, `${name}-${Math.random().toString(36).slice(2)}.wasm`);
@@ -109,7 +115,12 @@ test("an edit with an error gives clang's diagnostics in colour, fitted to the c
     const broken = sourceOf("hello_words").replace("std::cout << std::endl;", "std::cout << std::endl");
     assert.notEqual(broken, sourceOf("hello_words"));
     const line = broken.split("\n").findIndex((text) => text.endsWith("std::cout << std::endl")) + 1;
-    const { wasm, diagnostics } = await compile(clang, flags, { name: "hello_words", source: broken, columns: 40 });
+    const { wasm, diagnostics } = await compile(
+        clang,
+        flags,
+        { name: "hello_words", source: broken, columns: 40 },
+        pch,
+    );
     assert.equal(wasm, null);
     assert.notEqual(plain(diagnostics), diagnostics, "no colours");
     assert.match(plain(diagnostics), new RegExp(`^hello_words\\.cpp:${line}:\\d+: error: expected\\s+';'`, "m"));
