@@ -189,6 +189,10 @@ prova_ci_test(web/compile-fault-caught AREA web TIMEOUT 600 COST 10 TOOLS node c
 # The page's benchmark: its weight, and the time to its first prompt in Chromium (figures only).
 prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page LOCK build/web
     COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)
+# The page compiler's benchmark: its first and later compiles in Chromium and Firefox, beside
+# native clang++-19's, the bytes fetched and the memory taken (figures only).
+prova_ci_test(bench/compile AREA bench TIMEOUT 600 COST 25 TOOLS node chromium firefox-esr clang++-19 REQUIRES web_page
+    LOCK build/web COMMAND compile-bench --page build/web --modules build/web-build/web/npm/node_modules)
 
 # The portable archive: its checks on the test build (its archive preset); and every target's
 # archive, made again from another clone, path, time and umask, which must give the same bytes
