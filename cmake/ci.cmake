@@ -195,11 +195,25 @@ prova_ci_test(web/devices AREA web TIMEOUT 300 COST 10 TOOLS node chromium REQUI
     --shot ${PROVA_CI_LOGS}/web-chromium-phone.png)
 prova_ci_test(web/devices-faults AREA web TIMEOUT 600 COST 60 TOOLS node chromium REQUIRES web_page
     COMMAND web-devices --page build/web --modules build/web-build/web/npm/node_modules --faults)
+# The page's compiler: in node, each program built by it and run beside the page's build of it,
+# byte for byte, and edits that warn or fail; in Chromium, the page's compile worker given an
+# edit, which must run, and an error, which it must point at; then the worker made to compile the
+# shipped source instead of the edit, which must be caught.
+set(web_compile web-compile --modules build/web-build/web/npm/node_modules --page build/web --browser chromium)
+prova_ci_test(web/compiler AREA web TIMEOUT 600 COST 25 TOOLS node REQUIRES web_page COMMAND web-compiler)
+prova_ci_test(web/compile-chromium AREA web TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_compile})
+prova_ci_test(web/compile-fault-caught AREA web TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_compile} --fault shipped-source --expect-failure "not the edit's greeting")
 # The page's benchmark: the weight of both forms, and the time to its first prompt in Chromium,
 # Firefox and WebKit (figures only).
 prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 25 TOOLS node chromium firefox-esr WebKitWebDriver Xvfb
     REQUIRES web_page LOCK build/web
     COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)
+# The page compiler's benchmark: its first and later compiles in Chromium and Firefox, beside
+# native clang++-19's, the bytes fetched and the memory taken (figures only).
+prova_ci_test(bench/compile AREA bench TIMEOUT 600 COST 25 TOOLS node chromium firefox-esr clang++-19 REQUIRES web_page
+    LOCK build/web COMMAND compile-bench --page build/web --modules build/web-build/web/npm/node_modules)
 
 # The portable archive: its checks on the test build (its archive preset); and every archive of
 # the release (the workflow presets archive, archive-<target> and <name>-archive: the downloads
