@@ -1,4 +1,4 @@
-# The compiler in the page (included by CMakeLists.txt, after the page's own files): npm's
+# The compiler in the page (included by CMakeLists.txt, before the page's command): npm's
 # @yowasp/clang, clang and lld built for WebAssembly, which compiles a learner's edit of a program
 # in the browser (compile-worker.js, through compiler.js). It is no part of the page's first load:
 # it goes in compiler/, its bundle as it is, each of its large files compressed with gzip (27 MB
@@ -75,15 +75,10 @@ list(APPEND compiler_files "${compiler_build}/includes.hpp" "${compiler_build}/i
 list(APPEND compiler_files "${compiler_build}/flags.json" "${CMAKE_CURRENT_SOURCE_DIR}/compiler.js"
     "${CMAKE_CURRENT_SOURCE_DIR}/compile-worker.js")
 
-# Put in the page's folder whenever the page is made anew (which empties it first), after the
-# page's own files: index.html preloads none of these modules. The licences of the runtime and the
-# tar reader that the bundle holds go with the others. (The npm packages' files are there once npm
-# ci is, which the page's command waits for already.)
-set(runtime_license "${npm}/node_modules/@yowasp/runtime/LICENSE.txt")
-set(nanotar_license "${npm}/node_modules/nanotar/LICENSE")
-add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/page.stamp" APPEND
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${PROVA_WEB_DIR}/compiler"
-    COMMAND ${CMAKE_COMMAND} -E copy ${compiler_files} "${clang_package}/bundle.js" "${PROVA_WEB_DIR}/compiler"
-    COMMAND ${CMAKE_COMMAND} -E copy "${runtime_license}" "${PROVA_WEB_DIR}/licenses/yowasp-runtime.LICENSE.txt"
-    COMMAND ${CMAKE_COMMAND} -E copy "${nanotar_license}" "${PROVA_WEB_DIR}/licenses/nanotar.LICENSE.txt"
-    DEPENDS ${compiler_files})
+# Put in the page's folder by assemble.cmake, beside the page's own files (index.html preloads
+# none of these modules), with the licences of the runtime and the tar reader that the bundle
+# holds, as NAME=PATH. (The npm packages' files are there once npm ci is, which the page's command
+# waits for already.)
+list(APPEND compiler_files "${clang_package}/bundle.js")
+set(compiler_licenses "yowasp-runtime.LICENSE.txt=${npm}/node_modules/@yowasp/runtime/LICENSE.txt"
+    "nanotar.LICENSE.txt=${npm}/node_modules/nanotar/LICENSE")
