@@ -54,6 +54,12 @@ const faults = {
     "no-rewind": ["worker.js", "exports.asyncify_start_rewind(saved);", ""],
     // Ctrl-C says the program ended, and leaves its Worker running.
     "no-terminate": ["prova.js", "current.worker.terminate();", ""],
+    // A link's source is shown, and the shipped build run in its place.
+    "link-runs-shipped": [
+        "prova.js",
+        "} else if (canEdit) {\n        compileAndRun();",
+        "} else if (canEdit) {\n        start(program);",
+    ],
 };
 // The form of the programs the page should fetch: the one named, or the one the engine can run
 // (WebKitGTK has no JSPI, Debian's Chromium and Firefox have).
