@@ -166,8 +166,10 @@ const cases = {
     async NothingBeforeAnEdit(page) {
         await page.goto(`${base}/index.html#hello_words`);
         await ended(page, "hello_words", 0);
-        // The service worker installed, its files fetched, and in charge of the page.
-        await until(page, "the service worker", INSTALL_DEADLINE, () => navigator.serviceWorker.controller !== null);
+        // The service worker installed, its files fetched.
+        await until(page, "the service worker", INSTALL_DEADLINE, () =>
+            navigator.serviceWorker.ready.then((r) => r.active?.state === "activated"),
+        );
         const seen = await page.evaluate(() =>
             performance
                 .getEntriesByType("resource")

@@ -3,6 +3,7 @@
 // Shift-Tab) leaves it, as it leaves the terminal; Ctrl-Enter (or Cmd-Enter) compiles and runs.
 
 const INDENT = "    "; // the programs' own indentation (.clang-format)
+const modifiers = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Fn", "OS"]);
 
 // Puts `text` in place of the selection, in the textarea's undo history where the browser keeps
 // one for it.
@@ -33,6 +34,9 @@ export function editor(area, { run }) {
             event.preventDefault();
             run();
             return;
+        }
+        if (modifiers.has(event.key)) {
+            return; // Shift, for Escape then Shift-Tab
         }
         if (event.key === "Escape") {
             escaped = true;

@@ -96,17 +96,16 @@ function show(bytes, shown) {
     }
 }
 
-// The shipped source of each program, once fetched.
+// The shipped source of each program, as last fetched: fetched each time it is shown, from the
+// service worker's cache of this page's release where there is one.
 const shipped = new Map();
 async function shippedSource(program) {
-    if (!shipped.has(program)) {
-        const file = `${program}.cpp`;
-        const response = await fetch(`src/${file}`);
-        if (!response.ok) {
-            throw new Error(`${file}: ${response.status} ${response.statusText}`);
-        }
-        shipped.set(program, await response.text());
+    const file = `${program}.cpp`;
+    const response = await fetch(`src/${file}`);
+    if (!response.ok) {
+        throw new Error(`${file}: ${response.status} ${response.statusText}`);
     }
+    shipped.set(program, await response.text());
     return shipped.get(program);
 }
 
@@ -420,6 +419,7 @@ for (const [id, key] of [
 // Run again runs what the editor holds: the shipped program, or the edit, compiled.
 function runAgain() {
     if (!shipped.has(shown) || sourceText.value === shipped.get(shown)) {
+        showSource(shown, null);
         start(shown);
     } else {
         compileAndRun();

@@ -3,8 +3,8 @@
 // served from the cache of the worker that was there when it opened, and a new release's worker
 // waits till no page of the old one is open, so that no page mixes two releases' files; once it
 // takes over, it deletes the caches of the releases before it. The compiler (compiler/, 27 MB) is
-// not in the list it fetches at install: it keeps each of its files once the page has fetched it,
-// on the first edit, so that a visitor who never edits never downloads it, and one who did can
+// not in the list it fetches at install: it keeps each of its files once a page it serves has
+// fetched it, on an edit (a first visit's page has no worker yet), so that a visitor who never edits never downloads it, and one who did can
 // compile without the network.
 const release = "@RELEASE@";
 // Of the programs' two forms, only the one this engine runs (as the page chooses it): an engine
@@ -27,14 +27,11 @@ self.addEventListener("install", (event) => {
     );
 });
 
-// A worker takes over once no page of an older release is open: the pages it then claims came
-// from the server without one (a first visit), so that the compiler they fetch on an edit is kept.
 self.addEventListener("activate", (event) => {
     event.waitUntil(
         caches
             .keys()
-            .then((names) => Promise.all(names.filter((n) => ours(n) && n !== cacheName).map((n) => caches.delete(n))))
-            .then(() => self.clients.claim()),
+            .then((names) => Promise.all(names.filter((n) => ours(n) && n !== cacheName).map((n) => caches.delete(n)))),
     );
 });
 
