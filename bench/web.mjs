@@ -74,7 +74,8 @@ const median = (xs) => {
     : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-// The weight: the files of the page but the sources and licences, which it loads only to show.
+// The weight: the files of the page but the sources and licences, which it loads only to show,
+// and the compiler (compiler/), which it loads only once a program is edited (bench/compile.mjs).
 const kinds = {
   ".wasm": "wasm",
   ".js": "scripts",
@@ -86,7 +87,7 @@ console.log("weight (bytes, and gzip -9)");
 const wasmOver = {};
 for (const path of (await files(root)).sort()) {
   const kind = kinds[extname(path)];
-  if (!kind) {
+  if (!kind || relative(root, path).startsWith("compiler/")) {
     continue;
   }
   const bytes = await readFile(path);

@@ -196,11 +196,46 @@ prova_ci_test(web/devices AREA web TIMEOUT 300 COST 10 TOOLS node chromium REQUI
     --shot ${PROVA_CI_LOGS}/web-chromium-phone.png)
 prova_ci_test(web/devices-faults AREA web TIMEOUT 600 COST 60 TOOLS node chromium REQUIRES web_page
     COMMAND web-devices --page build/web --modules build/web-build/web/npm/node_modules --faults)
+# The page's compiler: in node, each program built by it and run beside the page's build of it,
+# byte for byte, and edits that warn or fail. In Chromium and Firefox, the page's editor
+# (web/compile-check.mjs): no compiler byte fetched before an edit, an edit typed in and run, a
+# compile error shown at its line, an endless program ended by Ctrl-C, and an edited link with
+# the server stopped; and screens of a sum and a division by zero from links with the shipped
+# sources, compiled in the page (web/check.mjs --linked). Then faults made on purpose, each of
+# which its case must catch: the compiler given the shipped source instead of the edit, by its
+# worker or by the page; the compiler started before an edit; its files not kept offline; a
+# link's source shown while the shipped build runs.
+set(web_compile web-compile --modules build/web-build/web/npm/node_modules --page build/web)
+set(linked_screens --linked --only SumExactBeyondTheRange,QuotientByZero)
+prova_ci_test(web/compiler AREA web TIMEOUT 600 COST 25 TOOLS node REQUIRES web_page COMMAND web-compiler)
+prova_ci_test(web/edit-chromium AREA web TIMEOUT 600 COST 10 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_compile} --browser chromium --shot ${PROVA_CI_LOGS}/web-chromium-compile-error.png)
+prova_ci_test(web/edit-firefox AREA web TIMEOUT 600 COST 12 TOOLS node firefox-esr REQUIRES web_page
+    COMMAND ${web_compile} --browser firefox --shot ${PROVA_CI_LOGS}/web-firefox-compile-error.png)
+prova_ci_test(web/linked-chromium AREA web TIMEOUT 600 COST 8 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_check} --browser chromium ${linked_screens})
+prova_ci_test(web/linked-firefox AREA web TIMEOUT 600 COST 10 TOOLS node firefox-esr REQUIRES web_page
+    COMMAND ${web_check} --browser firefox ${linked_screens})
+foreach(fault IN ITEMS worker-shipped-source:EditedGreeting page-shipped-source:EditedGreeting
+        compiler-at-once:NothingBeforeAnEdit compiler-not-kept:OfflineLink)
+    string(REPLACE ":" ";" fault "${fault}")
+    list(GET fault 0 name)
+    list(GET fault 1 case)
+    prova_ci_test(web/edit-fault-${name} AREA web TIMEOUT 600 COST 8 TOOLS node chromium REQUIRES web_page
+        COMMAND ${web_compile} --browser chromium --fault ${name} --expect-failure ${case})
+endforeach()
+prova_ci_test(web/edit-fault-link-runs-shipped AREA web TIMEOUT 600 COST 6 TOOLS node chromium REQUIRES web_page
+    COMMAND ${web_check} --browser chromium --linked --only QuotientByZero --fault link-runs-shipped
+    --expect-failure QuotientByZero)
 # The page's benchmark: the weight of both forms, and the time to its first prompt in Chromium,
 # Firefox and WebKit (figures only).
 prova_ci_test(bench/web AREA bench TIMEOUT 600 COST 25 TOOLS node chromium firefox-esr WebKitWebDriver Xvfb
     REQUIRES web_page LOCK build/web
     COMMAND web-bench --page build/web --modules build/web-build/web/npm/node_modules)
+# The page compiler's benchmark: its first and later compiles in Chromium and Firefox, beside
+# native clang++-19's, the bytes fetched and the memory taken (figures only).
+prova_ci_test(bench/compile AREA bench TIMEOUT 600 COST 25 TOOLS node chromium firefox-esr clang++-19 REQUIRES web_page
+    LOCK build/web COMMAND compile-bench --page build/web --modules build/web-build/web/npm/node_modules)
 
 # The portable archive: its checks on the test build (its archive preset); and every archive of
 # the release (the workflow presets archive, archive-<target> and <name>-archive: the downloads

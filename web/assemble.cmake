@@ -1,11 +1,17 @@
 # Makes the page's folder OUT anew: the page's own files (PAGE), the npm packages' files it
 # loads (from NPM), each program (PROGRAMS, named after NAMES, which index.html's nav links to)
 # in its two forms and its source (SOURCES), under licenses/ the notice and the licences
-# (LICENSES) of all of it; and the service worker that keeps them, which names the release
-# (VERSION).
+# (LICENSES) of all of it; the compiler (COMPILER, into compiler/, with the licences
+# COMPILER_LICENSES); and the service worker that keeps them, which names the release (VERSION).
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/wasm/asyncify" "${OUT}/src" "${OUT}/licenses" "${OUT}/xterm" "${OUT}/wasi")
 file(COPY ${PAGE} DESTINATION "${OUT}")
+file(COPY ${COMPILER} DESTINATION "${OUT}/compiler")
+foreach(text IN LISTS COMPILER_LICENSES)
+    string(REGEX REPLACE "^(.*)=" "" from "${text}")
+    string(REGEX REPLACE "=.*$" "" name "${text}")
+    file(COPY_FILE "${from}" "${OUT}/licenses/${name}")
+endforeach()
 # xterm.js as a module, named .js: not every server knows .mjs for JavaScript, which a module needs.
 file(COPY_FILE "${NPM}/@xterm/xterm/lib/xterm.mjs" "${OUT}/xterm/xterm.js")
 file(COPY "${NPM}/@xterm/xterm/css/xterm.css" DESTINATION "${OUT}/xterm")
@@ -14,11 +20,11 @@ file(COPY ${shim} DESTINATION "${OUT}/wasi")
 # Every module the page imports is named in index.html, so that the browser fetches them all at
 # once as it reads the page, not each one after the module that imports it. The Worker's own
 # modules (worker.js, the WASI shim) are left out: the Worker has a module map of its own, and
-# would fetch them again.
+# would fetch them again. The compiler's are no part of the first load.
 set(MODULES "")
 file(GLOB_RECURSE modules RELATIVE "${OUT}" "${OUT}/*.js")
 list(REMOVE_ITEM modules prova.js worker.js)
-list(FILTER modules EXCLUDE REGEX "^wasi/")
+list(FILTER modules EXCLUDE REGEX "^(wasi|compiler)/")
 list(SORT modules)
 foreach(module IN LISTS modules)
     string(APPEND MODULES "<link rel=\"modulepreload\" href=\"${module}\">\n")
@@ -57,7 +63,9 @@ file(COPY_FILE "${NPM}/@bjorn3/browser_wasi_shim/LICENSE-MIT" "${OUT}/licenses/b
 file(COPY_FILE "${NPM}/@bjorn3/browser_wasi_shim/LICENSE-APACHE" "${OUT}/licenses/browser_wasi_shim.LICENSE-APACHE.txt")
 
 # The service worker keeps every file of the folder, in a cache named after the release and a hash
-# of the files, so that two builds of one version are two releases to it.
+# of the files, so that two builds of one version are two releases to it. It fetches all of them
+# when it is installed but the compiler's (27 MB), which it keeps once the page has fetched them,
+# on a learner's first edit: they are in the hash, not in its list.
 file(GLOB_RECURSE kept RELATIVE "${OUT}" "${OUT}/*")
 list(REMOVE_ITEM kept sw.js)
 list(SORT kept)
@@ -74,5 +82,6 @@ string(APPEND sums "${sum}  sw.js\n")
 string(SHA256 hash "${sums}")
 string(SUBSTRING "${hash}" 0 16 hash)
 set(RELEASE "${VERSION}-${hash}")
+list(FILTER kept EXCLUDE REGEX "^compiler/")
 list(JOIN kept " " FILES)
 configure_file("${OUT}/sw.js" "${OUT}/sw.js" @ONLY)

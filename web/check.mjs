@@ -8,7 +8,8 @@
 // --shots keeps a screenshot of each program; --fault serves the page with a fault made on
 // purpose; with --expect-failure the check passes only if screen NAME, and only it, fails.
 // --engine asyncify runs the programs' Asyncify form where the engine has both (the address's
-// ?engine=asyncify). The screens are shared among N browsers at once (4 by default), each with one page, since a
+// ?engine=asyncify). --linked opens each program by a link that carries its shipped source, which
+// the page must compile itself and run as the shipped build runs. --only takes names with commas. The screens are shared among N browsers at once (4 by default), each with one page, since a
 // browser gives the keys to one page only, the one in front: most of a screen's time is the
 // browser waiting on the program and the keys, not working.
 
@@ -19,6 +20,7 @@ import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
 import { launch, serve } from "./local.mjs";
 import { screens } from "./screens.mjs";
+import { shareHash } from "./link.js";
 
 const { values: options } = parseArgs({
     options: {
@@ -31,6 +33,7 @@ const { values: options } = parseArgs({
         "expect-failure": { type: "string" },
         "at-once": { type: "string", default: "4" },
         engine: { type: "string" },
+        linked: { type: "boolean", default: false },
     },
 });
 const require = createRequire(join(resolve(options.modules), "resolve.js"));
@@ -38,6 +41,8 @@ const puppeteer = require("puppeteer-core");
 
 // Deadlines, in milliseconds: a prompt or the program's end, and the rows settling after it.
 const PROMPT_DEADLINE = 15000;
+// A linked program's start: the compiler fetched (27 MB), loaded and run first.
+const COMPILED_DEADLINE = 120000;
 const EXIT_DEADLINE = 15000;
 const ROWS_DEADLINE = 5000;
 
@@ -49,6 +54,12 @@ const faults = {
     "no-rewind": ["worker.js", "exports.asyncify_start_rewind(saved);", ""],
     // Ctrl-C says the program ended, and leaves its Worker running.
     "no-terminate": ["prova.js", "current.worker.terminate();", ""],
+    // A link's source is shown, and the shipped build run in its place.
+    "link-runs-shipped": [
+        "prova.js",
+        "} else if (canEdit) {\n        compileAndRun();",
+        "} else if (canEdit) {\n        start(program);",
+    ],
 };
 // The form of the programs the page should fetch: the one named, or the one the engine can run
 // (WebKitGTK has no JSPI, Debian's Chromium and Firefox have).
@@ -74,9 +85,19 @@ function pageFile(path, bytes) {
 }
 const { server, base } = await serve(root, pageFile);
 
-// The page's address, for the program named, at `at` (the page's server, or another).
-const address = (program, at = base) =>
-    `${at}/index.html${options.engine ? `?engine=${options.engine}` : ""}#${program}`;
+// The page's address, for the program named, at `at` (the page's server, or another); with
+// --linked, a link with the program's shipped source.
+const sources = Object.fromEntries(
+    await Promise.all(
+        (await readdir(join(root, "src"))).map(async (file) => [
+            file.replace(/\.cpp$/, ""),
+            await readFile(join(root, "src", file), "utf8"),
+        ]),
+    ),
+);
+const address = (program, at = base, linked = false) =>
+    `${at}/index.html${options.engine ? `?engine=${options.engine}` : ""}` +
+    (linked ? shareHash(program, sources[program]) : `#${program}`);
 
 // The rows a terminal shows for these bytes (UTF-8): line ends, carriage returns, backspaces
 // and tabs move the cursor, everything else takes a cell; a byte that starts no UTF-8 character
@@ -183,11 +204,11 @@ async function type(page, text) {
 
 async function check(page, screen) {
     await page.goto("about:blank");
-    await page.goto(address(screen.program));
+    await page.goto(address(screen.program, base, options.linked));
     await until(
         page,
-        "the program to start",
-        PROMPT_DEADLINE,
+        options.linked ? "the program to be compiled and start" : "the program to start",
+        options.linked ? COMPILED_DEADLINE : PROMPT_DEADLINE,
         () =>
             (document.querySelector(".xterm-accessibility-tree") &&
                 document.getElementById("status").dataset.state === "running") ||
@@ -232,14 +253,14 @@ async function check(page, screen) {
         }
     }
     await until(page, "the program's end", EXIT_DEADLINE, () => "exit" in document.getElementById("status").dataset);
-    const status = Number(await page.$eval("#status", (s) => s.dataset.exit));
+    const [status, compiled] = await page.$eval("#status", (s) => [Number(s.dataset.exit), "compiled" in s.dataset]);
     const want = rowsOf(screen.screen);
     const shown = await settledRows(page, want);
     const faults = [];
     // The program's source beside it, the file's own text under its name.
     const [name, text] = await page.$eval("#source", (s) => [
         s.querySelector("h2").textContent,
-        s.querySelector("code").textContent,
+        s.querySelector("textarea").value,
     ]);
     const source = await readFile(new URL(`../_prova/${screen.program}.cpp`, import.meta.url), "utf8");
     if (name !== `${screen.program}.cpp` || text !== source) {
@@ -252,6 +273,11 @@ async function check(page, screen) {
     }
     if (status !== screen.status) {
         faults.push(`exit status ${status}, expected ${screen.status}`);
+    }
+    if (compiled !== options.linked) {
+        faults.push(
+            options.linked ? "the program run is not the one compiled in the page" : "a program compiled in the page",
+        );
     }
     return faults;
 }
@@ -424,10 +450,11 @@ async function computing(page, browser) {
 // The checks besides the screens, each run by the first browser, or by a browser of its own (one
 // whose processes it watches, or that it leaves busy).
 const others = { PickedAndRunAgain: [picked, false], EndedWhileComputing: [computing, true] };
-const chosenOthers = Object.keys(others).filter((name) => !options.only || name === options.only);
+const only = options.only?.split(",");
+const chosenOthers = Object.keys(others).filter((name) => (!only || only.includes(name)) && !options.linked);
 const shared = chosenOthers.filter((name) => !others[name][1]);
 const alone = chosenOthers.filter((name) => others[name][1]);
-const chosen = screens.filter((s) => !options.only || s.name === options.only);
+const chosen = screens.filter((s) => !only || only.includes(s.name));
 if (chosen.length + chosenOthers.length === 0) {
     console.error(`no screen to check${options.only ? ` named ${options.only}` : ""}`);
     process.exit(1);
@@ -487,7 +514,8 @@ try {
 } finally {
     server.close();
 }
-if (chosen.length > 0 && [...served].join() !== form) {
+// A linked program is compiled in the page: none of the forms need be fetched.
+if (chosen.length > 0 && !options.linked && [...served].join() !== form) {
     console.log(
         `FAILED ProgramsForm: the page fetched the programs' forms ${[...served].join(" and ") || "none"}, not ${form}`,
     );

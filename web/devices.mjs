@@ -205,6 +205,9 @@ const cases = {
             "send-eof",
             "send-intr",
             "run-again",
+            "compile-run",
+            "reset",
+            "share",
             "source",
             "licenses/NOTICE.txt",
         ];
@@ -213,7 +216,7 @@ const cases = {
                 const e = document.activeElement;
                 const name = e.classList.contains("xterm-helper-textarea")
                     ? "terminal"
-                    : e.closest("#source")
+                    : e.id === "source-text"
                       ? "source"
                       : e.id || e.getAttribute("href") || e.tagName;
                 const style = getComputedStyle(e.closest("#terminal") ?? e);
@@ -230,7 +233,8 @@ const cases = {
             }
             const seen = [];
             for (let i = 0; i < order.length + 2 && seen.length < expected.length; ++i) {
-                if (seen.at(-1) === "terminal") {
+                // The terminal and the source take Tab: Escape first leaves them.
+                if (seen.at(-1) === "terminal" || seen.at(-1) === "source") {
                     await page.keyboard.press("Escape");
                 }
                 if (way === "Shift-Tab") {
@@ -276,7 +280,7 @@ const cases = {
             await page.keyboard.type("x");
             await page.keyboard.press("Enter");
             await ended(page, "sum_two_integers");
-            await until(page, "the source", () => document.getElementById("source-text").textContent !== "");
+            await until(page, "the source", () => document.getElementById("source-text").value !== "");
             await page.addScriptTag({ content: axe });
             const found = await page.evaluate(async () =>
                 (await window.axe.run(document, { resultTypes: ["violations"] })).violations
@@ -323,10 +327,12 @@ const cases = {
             await page.click('#programs a[href="#swap_numbers"]');
             await ended(page, "swap_numbers").catch(() => {});
             await until(page, "the source's place to change", () =>
-                document.getElementById("source-text").textContent.includes("could not"),
+                document.getElementById("source-text").value.includes("could not"),
             ).catch(() => {});
             const [status, name, text] = await page.evaluate(() =>
-                ["status", "source-name", "source-text"].map((id) => document.getElementById(id).textContent),
+                ["status", "source-name"]
+                    .map((id) => document.getElementById(id).textContent)
+                    .concat(document.getElementById("source-text").value),
             );
             if (!status.startsWith("swap_numbers could not") || name !== "swap_numbers.cpp" || text.includes("hello")) {
                 faults.push(`picked with the server stopped: "${status}", "${name}", "${text.slice(0, 60)}"`);
@@ -338,12 +344,7 @@ const cases = {
                 }
                 await page.reload();
                 await ended(page, "swap_numbers");
-                await until(
-                    page,
-                    "the source",
-                    (s) => document.getElementById("source-text").textContent === s,
-                    source,
-                );
+                await until(page, "the source", (s) => document.getElementById("source-text").value === s, source);
                 await page.click('#programs a[href="#ascii_value"]');
                 await reading(page, "ascii_value");
             } catch (e) {
@@ -363,7 +364,7 @@ const cases = {
         const own = join(folder, "..", `${basename(folder)}-next`);
         await cp(folder, own, { recursive: true });
         const { server, base: at } = await serve(own);
-        const source = () => page.$eval("#source-text", (s) => s.textContent);
+        const source = () => page.$eval("#source-text", (s) => s.value);
         const sourced = (page, what, test) => until(page, what, test);
         let page = await opened(context);
         const faults = [];
@@ -395,7 +396,7 @@ const cases = {
             );
             await page.click("#run-again");
             await ended(page, "hello_words");
-            await sourced(page, "the source again", () => document.getElementById("source-text").textContent !== "");
+            await sourced(page, "the source again", () => document.getElementById("source-text").value !== "");
             if ((await source()).includes("the next release")) {
                 faults.push("a page of the old release got the new release's source");
             }
@@ -403,7 +404,7 @@ const cases = {
             page = await opened(context);
             await page.goto(`${at}/index.html#hello_words`);
             await sourced(page, "the new release's source", () =>
-                document.getElementById("source-text").textContent.includes("the next release"),
+                document.getElementById("source-text").value.includes("the next release"),
             ).catch((e) => faults.push(e.message));
             const names = await page.evaluate(() => caches.keys());
             if (names.length !== 1 || !names[0].endsWith(`${release}-next`)) {
@@ -457,8 +458,8 @@ const faults = {
     "no-manifest": ["NewRelease", ["index.html", '<link rel="manifest" href="prova.webmanifest" />', ""]],
     "source-kept": [
         "Offline",
-        ["prova.js", 'sourceText.textContent = "";', ""],
-        ["prova.js", "text = `${file} could not be loaded: ${e.message}`;", "return;"],
+        ["prova.js", 'sourceText.value = text ?? "";', ""],
+        ["prova.js", "known = `${file} could not be loaded: ${e.message}`;", "return;"],
     ],
 };
 

@@ -12,7 +12,7 @@ export default [
     { files: ["**/*.mjs"], languageOptions: { globals: globals.node } },
     // The browser checks hand functions to the page, which run there.
     {
-        files: ["**/check.mjs", "**/devices.mjs"],
+        files: ["**/check.mjs", "**/devices.mjs", "**/compile-check.mjs"],
         languageOptions: { globals: { ...globals.node, ...globals.browser } },
     },
 ];

@@ -1,19 +1,21 @@
 // The page: one program at a time, at index.html#<program>, in a terminal beside its source.
 // The program is WebAssembly for WASI, run in a Worker of its own (worker.js), which hands its
 // output here and asks for each line it reads; the terminal and its line discipline are here.
+// The source can be edited (editor.js), and the edit compiled in the page (compiler/, fetched on
+// the first edit) and run in the same terminal; a link can carry an edit (link.js).
 import { LineDiscipline } from "./tty.js";
 import { options } from "./terminal.js";
 import { keepFitted } from "./fit.js";
 import { askBeforeLeaving, escapeLeaves, insertedText } from "./keys.js";
 import { keepOffline } from "./offline.js";
+import { editor } from "./editor.js";
+import { opening, parseHash, shareHash } from "./link.js";
 
 // The programs are the nav's links, which the build writes from its list of them.
 const programs = [...document.querySelectorAll("#programs a")].map((link) => link.hash.slice(1));
 
-function chosen() {
-    const name = decodeURIComponent(location.hash.slice(1));
-    return programs.includes(name) ? name : programs[0];
-}
+// The program of the address, and the source its link carries (null: none).
+const chosen = () => parseHash(location.hash, programs);
 
 // The form of the programs the Worker runs: where the engine has WebAssembly's promise integration
 // (JSPI), the one whose reads it suspends; elsewhere their Asyncify form, which only these engines
@@ -51,8 +53,11 @@ function compile(program) {
 }
 
 keepOffline(form);
-// The program of the address starts downloading at once, beside the scripts.
-compile(chosen()).catch(() => {});
+// The program of the address starts downloading at once, beside the scripts, unless an edit of
+// it is what runs.
+if (chosen().source === null && savedEdit(chosen().program) === null) {
+    compile(chosen().program).catch(() => {});
+}
 
 // xterm.js takes the longest to load: the program runs meanwhile, and what it writes waits for
 // the terminal.
@@ -91,20 +96,79 @@ function show(bytes, shown) {
     }
 }
 
-// The source of the program picked last, or why it could not be had: never another's.
-async function showSource(program) {
+// The shipped source of each program, as last fetched: fetched each time it is shown, from the
+// service worker's cache of this page's release where there is one.
+const shipped = new Map();
+async function shippedSource(program) {
     const file = `${program}.cpp`;
-    sourceName.textContent = file;
-    sourceText.textContent = "";
-    let text;
-    try {
-        const response = await fetch(`src/${file}`);
-        text = response.ok ? await response.text() : `${file}: ${response.status} ${response.statusText}`;
-    } catch (e) {
-        text = `${file} could not be loaded: ${e.message}`;
+    const response = await fetch(`src/${file}`);
+    if (!response.ok) {
+        throw new Error(`${file}: ${response.status} ${response.statusText}`);
     }
-    if (sourceName.textContent === file) {
-        sourceText.textContent = text;
+    shipped.set(program, await response.text());
+    return shipped.get(program);
+}
+
+// Each program's edit is kept in the browser's storage, so that it survives a reload. Storage may
+// be refused (a private window, a file): the edit then lasts as long as the page.
+function storageKey(program) {
+    return `prova:edit:${program}`;
+}
+function savedEdit(program) {
+    try {
+        return localStorage.getItem(storageKey(program));
+    } catch {
+        return null;
+    }
+}
+function saveEdit(program, text) {
+    try {
+        if (text === null) {
+            localStorage.removeItem(storageKey(program));
+        } else {
+            localStorage.setItem(storageKey(program), text);
+        }
+    } catch {
+        // kept in the page alone
+    }
+}
+
+let shown = null; // the program whose source the editor holds
+// Whether the editor's text is the shipped source, said beside it.
+function markChanged() {
+    const state = document.getElementById("edit-state");
+    const known = shipped.get(shown);
+    if (known === undefined) {
+        return;
+    }
+    if (sourceText.value === known) {
+        state.textContent = "As shipped.";
+        delete state.dataset.changed;
+    } else {
+        state.textContent = "Changed: Reset gives the shipped source back.";
+        state.dataset.changed = "";
+    }
+}
+
+// The editor gets `text` (null: the shipped source) for `program`, the last picked: never
+// another's source. Why it could not be had, where it could not.
+async function showSource(program, text) {
+    const file = `${program}.cpp`;
+    shown = program;
+    sourceName.textContent = file;
+    sourceText.value = text ?? "";
+    document.getElementById("edit-state").textContent = "";
+    let known;
+    try {
+        known = await shippedSource(program);
+    } catch (e) {
+        known = `${file} could not be loaded: ${e.message}`;
+    }
+    if (shown === program) {
+        if (text === null) {
+            sourceText.value = known;
+        }
+        markChanged();
     }
 }
 
@@ -134,12 +198,18 @@ function end(current, exit) {
     }
 }
 
-function start(program) {
+// Runs `program`: its shipped build, or `module` (a promise of one) compiled in the page from an
+// edit, after `before` (the compiler's warnings) in the terminal.
+function start(program, { module = null, before = "" } = {}) {
     if (run) {
         stop(run);
         early.length = 0;
         term?.reset();
         term?.focus();
+    }
+    ++compiles; // a compile asked for before is not run
+    if (before) {
+        show(encoder.encode(before.replaceAll("\n", "\r\n")));
     }
     const worker = new Worker("worker.js", { type: "module" });
     const current = { program, worker, tty: null, ended: false };
@@ -150,6 +220,11 @@ function start(program) {
     current.tty = tty;
     run = current;
     setStatus(`${program} is running`, "running");
+    if (module) {
+        status.dataset.compiled = "";
+    } else {
+        delete status.dataset.compiled;
+    }
     worker.onmessage = ({ data }) => {
         if (run !== current || current.ended) {
             return;
@@ -180,14 +255,113 @@ function start(program) {
         e.preventDefault();
         worker.onmessage({ data: { failed: e.message || "its Worker failed" } });
     };
-    compile(program).then(
-        (module) => worker.postMessage({ program, module, asyncify: form === "asyncify" }),
+    // What the page compiles is a plain module, which only the engines with JSPI run.
+    (module ?? compile(program)).then(
+        (compiled) =>
+            worker.postMessage({ program, module: compiled, asyncify: module === null && form === "asyncify" }),
         (e) => worker.onmessage({ data: { failed: e.message } }),
     );
 }
 
+// The compiler, in a module Worker of its own (compiler/compile-worker.js, which lists its
+// messages), started on the first edit and warmed up while the learner types. Edits run only
+// where the engine has WebAssembly's promise integration: the page's compiler gives plain modules.
+const canEdit = typeof WebAssembly.Suspending === "function";
+let compiler = null;
+const asked = new Map(); // the compiles asked for, by id: their resolve and reject
+let compiles = 0; // the last compile asked for; any other's result is dropped
+function compilerWorker() {
+    if (compiler === null && canEdit) {
+        compiler = new Worker("compiler/compile-worker.js", { type: "module" });
+        compiler.onmessage = ({ data }) => {
+            const waiting = asked.get(data.id);
+            if (data.type === "progress") {
+                if (status.dataset.state === "compiling" && data.total) {
+                    const mb = (n) => (n / 1e6).toFixed(0);
+                    setStatus(`loading the compiler: ${mb(data.done)} of ${mb(data.total)} MB`, "compiling");
+                }
+            } else if (data.type === "compiled" && waiting) {
+                asked.delete(data.id);
+                waiting.resolve(data);
+            } else if (data.type === "failed" && waiting) {
+                asked.delete(data.id);
+                waiting.reject(new Error(data.message));
+            }
+        };
+        compiler.onerror = (e) => {
+            e.preventDefault();
+            for (const { reject } of asked.values()) {
+                reject(new Error(e.message || "the compiler's Worker failed"));
+            }
+            asked.clear();
+            compiler = null;
+        };
+        compiler.postMessage({ type: "warm" });
+    }
+    return compiler;
+}
+
+// The last module compiled from an edit, to run again while the edit stays as it is.
+let lastBuilt = null; // { program, source, module }
+
+// Compiles the editor's source and runs it in the terminal; a failed compile shows clang's
+// messages there instead, and says so.
+async function compileAndRun() {
+    const program = shown;
+    const source = sourceText.value;
+    if (!canEdit) {
+        setStatus("this browser cannot compile an edit (see beside the source)", "failed");
+        return;
+    }
+    if (lastBuilt?.program === program && lastBuilt.source === source) {
+        start(program, { module: Promise.resolve(lastBuilt.module), before: lastBuilt.before });
+        return;
+    }
+    if (run) {
+        stop(run);
+        early.length = 0;
+        term?.reset();
+    }
+    const id = ++compiles;
+    delete status.dataset.exit;
+    delete status.dataset.compiled;
+    setStatus(`compiling ${program}.cpp`, "compiling");
+    let result;
+    try {
+        const worker = compilerWorker();
+        result = await new Promise((resolve, reject) => {
+            asked.set(id, { resolve, reject });
+            worker.postMessage({ type: "compile", id, name: program, source, columns: term?.cols ?? options.cols });
+        });
+    } catch (e) {
+        if (id === compiles) {
+            setStatus(`the compiler could not run: ${e.message}`, "failed");
+        }
+        return;
+    }
+    if (id !== compiles) {
+        return; // another program, or another compile, since
+    }
+    if (result.wasm === null) {
+        show(encoder.encode(result.diagnostics.replaceAll("\n", "\r\n")));
+        setStatus(result.outOfMemory ?? `${program}.cpp did not compile`, "failure");
+        return;
+    }
+    let module;
+    try {
+        module = await WebAssembly.compile(result.wasm);
+    } catch (e) {
+        setStatus(`${program} could not run: ${e.message}`, "failed");
+        return;
+    }
+    lastBuilt = { program, source, module, before: result.diagnostics };
+    if (id === compiles) {
+        start(program, { module: Promise.resolve(module), before: result.diagnostics });
+    }
+}
+
 function open() {
-    const program = chosen();
+    const { program, source: linked } = chosen();
     for (const link of document.querySelectorAll("#programs a")) {
         if (link.hash.slice(1) === program) {
             link.setAttribute("aria-current", "page");
@@ -197,8 +371,38 @@ function open() {
     }
     document.title = `${program} — prova`;
     delete status.dataset.exit;
-    showSource(program);
-    start(program);
+    document.getElementById("share-box").hidden = true;
+    document.getElementById("share-said").textContent = "";
+    const saved = savedEdit(program);
+    const { text, save } = opening({
+        linked,
+        saved,
+        ask: () =>
+            confirm(
+                `The link holds another source of ${program}.cpp. Open it in place of your saved edit, which is lost?`,
+            ),
+    });
+    if (save) {
+        saveEdit(program, text);
+    }
+    if (linked !== null) {
+        // The edit is kept now: a reload opens it without asking again.
+        history.replaceState(null, "", `#${program}`);
+    }
+    const showing = showSource(program, text);
+    if (text === null) {
+        start(program);
+    } else if (canEdit) {
+        compileAndRun();
+    } else {
+        // Nothing runs that is not the source shown.
+        if (run) {
+            stop(run);
+            term?.reset();
+        }
+        setStatus("this browser cannot compile an edit (see beside the source)", "failed");
+    }
+    return showing;
 }
 
 const encoder = new TextEncoder();
@@ -212,7 +416,56 @@ for (const [id, key] of [
         term?.focus();
     });
 }
-document.getElementById("run-again").addEventListener("click", () => open());
+// Run again runs what the editor holds: the shipped program, or the edit, compiled.
+function runAgain() {
+    if (!shipped.has(shown) || sourceText.value === shipped.get(shown)) {
+        showSource(shown, null);
+        start(shown);
+    } else {
+        compileAndRun();
+    }
+}
+document.getElementById("run-again").addEventListener("click", runAgain);
+
+editor(sourceText, { run: compileAndRun });
+document.getElementById("edit-note").hidden = canEdit;
+sourceText.readOnly = !canEdit;
+sourceText.addEventListener("input", () => {
+    compilerWorker();
+    const known = shipped.get(shown);
+    if (known !== undefined) {
+        saveEdit(shown, sourceText.value === known ? null : sourceText.value);
+    }
+    markChanged();
+});
+document.getElementById("compile-run").addEventListener("click", compileAndRun);
+document.getElementById("reset").addEventListener("click", () => {
+    const known = shipped.get(shown);
+    if (known !== undefined) {
+        sourceText.value = known;
+        saveEdit(shown, null);
+        markChanged();
+        start(shown);
+    }
+});
+document.getElementById("share").addEventListener("click", async () => {
+    const link = new URL(shareHash(shown, sourceText.value), location.href).href;
+    const said = document.getElementById("share-said");
+    const box = document.getElementById("share-box");
+    const field = document.getElementById("share-link");
+    try {
+        await navigator.clipboard.writeText(link);
+        said.textContent = "The link to this source is copied.";
+        box.hidden = true;
+    } catch {
+        // No clipboard (a page on plain HTTP, or one refused): the link, to copy by hand.
+        said.textContent = "";
+        field.value = link;
+        box.hidden = false;
+        field.focus();
+        field.select();
+    }
+});
 
 window.addEventListener("hashchange", open);
 open();

@@ -2,7 +2,10 @@
 // after the release and a hash of its files, which the page's build writes in here. A page is
 // served from the cache of the worker that was there when it opened, and a new release's worker
 // waits till no page of the old one is open, so that no page mixes two releases' files; once it
-// takes over, it deletes the caches of the releases before it.
+// takes over, it deletes the caches of the releases before it. The compiler (compiler/, 38 MB) is
+// not in the list it fetches at install: it keeps each of its files once a page it serves has
+// fetched it, on an edit (a first visit's page has no worker yet), so that a visitor who never
+// edits never downloads it, and one who did can compile without the network.
 const release = "@RELEASE@";
 // Of the programs' two forms, only the one the page runs (it names it in the worker's address):
 // an engine with WebAssembly's promise integration never fetches the Asyncify form, nor one
@@ -38,10 +41,20 @@ self.addEventListener("fetch", (event) => {
     }
     // The folder's own address is its index.html, which is what is kept.
     const folder = new URL(event.request.url).pathname === new URL(self.registration.scope).pathname;
+    const compiler = new URL(event.request.url).pathname.startsWith(
+        new URL("compiler/", self.registration.scope).pathname,
+    );
     event.respondWith(
-        caches
-            .open(cacheName)
-            .then((cache) => cache.match(folder ? "index.html" : event.request, { ignoreSearch: true }))
-            .then((kept) => kept ?? fetch(event.request)),
+        caches.open(cacheName).then(async (cache) => {
+            const kept = await cache.match(folder ? "index.html" : event.request, { ignoreSearch: true });
+            if (kept || !compiler) {
+                return kept ?? fetch(event.request);
+            }
+            const fetched = await fetch(event.request, { cache: "reload" });
+            if (fetched.ok) {
+                event.waitUntil(cache.put(event.request, fetched.clone()));
+            }
+            return fetched;
+        }),
     );
 });
