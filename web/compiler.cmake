@@ -77,8 +77,10 @@ list(APPEND compiler_files "${compiler_build}/flags.json" "${CMAKE_CURRENT_SOURC
 
 # Put in the page's folder by assemble.cmake, beside the page's own files (index.html preloads
 # none of these modules), with the licences of the runtime and the tar reader that the bundle
-# holds, as NAME=PATH. (The npm packages' files are there once npm ci is, which the page's command
-# waits for already.)
+# holds, as NAME=PATH. The page's command depends on the files made here (compiler_made); the npm
+# packages' files are there once npm ci is, which it waits for already, and which no rule names
+# as its outputs.
+set(compiler_made ${compiler_files})
 list(APPEND compiler_files "${clang_package}/bundle.js")
 set(compiler_licenses "yowasp-runtime.LICENSE.txt=${npm}/node_modules/@yowasp/runtime/LICENSE.txt"
     "nanotar.LICENSE.txt=${npm}/node_modules/nanotar/LICENSE")
