@@ -23,36 +23,10 @@ const form =
     new URLSearchParams(location.search).get("engine") ??
     (typeof WebAssembly.Suspending === "function" ? "jspi" : "asyncify");
 
-// The programs compiled, each once it is first run, here, beside the scripts and the Worker's
-// start. A module compiles while it downloads where the server says it is WebAssembly; from its
-// bytes otherwise.
+// The programs compiled, each by the Worker of its first run, which fetches and compiles it in its
+// own thread while this one loads and opens the terminal, and hands it here to be run again.
 const compiled = new Map();
-function compile(program) {
-    if (!compiled.has(program)) {
-        const url = form === "asyncify" ? `wasm/asyncify/${program}.wasm` : `wasm/${program}.wasm`;
-        const fetched = () =>
-            fetch(url).then((response) => {
-                if (!response.ok) {
-                    throw new Error(`${url}: ${response.status} ${response.statusText}`);
-                }
-                return response;
-            });
-        compiled.set(
-            program,
-            WebAssembly.compileStreaming(fetched())
-                .catch(async () => WebAssembly.compile(await (await fetched()).arrayBuffer()))
-                .catch((e) => {
-                    compiled.delete(program); // to be tried again, once the server answers
-                    throw e;
-                }),
-        );
-    }
-    return compiled.get(program);
-}
-
-keepOffline(form);
-// The program of the address starts downloading at once, beside the scripts.
-compile(chosen()).catch(() => {});
+const url = (program) => (form === "asyncify" ? `wasm/asyncify/${program}.wasm` : `wasm/${program}.wasm`);
 
 // xterm.js takes the longest to load: the program runs meanwhile, and what it writes waits for
 // the terminal.
@@ -141,7 +115,9 @@ function start(program) {
         term?.reset();
         term?.focus();
     }
-    const worker = new Worker("worker.js", { type: "module" });
+    // A program not compiled yet is named to the Worker as it starts, which fetches and compiles it.
+    const module = compiled.get(program) ?? null;
+    const worker = new Worker("worker.js", { type: "module", name: module ? "" : url(program) });
     const current = { program, worker, tty: null, ended: false };
     const tty = new LineDiscipline(
         (bytes) => run === current && show(bytes),
@@ -151,6 +127,13 @@ function start(program) {
     run = current;
     setStatus(`${program} is running`, "running");
     worker.onmessage = ({ data }) => {
+        if ("compiled" in data) {
+            compiled.set(program, data.compiled);
+            return;
+        }
+        if (!("output" in data)) {
+            keepOffline(form); // once a program has started, not to slow its start by fetching every file
+        }
         if (run !== current || current.ended) {
             return;
         }
@@ -180,10 +163,7 @@ function start(program) {
         e.preventDefault();
         worker.onmessage({ data: { failed: e.message || "its Worker failed" } });
     };
-    compile(program).then(
-        (module) => worker.postMessage({ program, module, asyncify: form === "asyncify" }),
-        (e) => worker.onmessage({ data: { failed: e.message } }),
-    );
+    worker.postMessage({ program, module, asyncify: form === "asyncify" });
 }
 
 function open() {

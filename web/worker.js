@@ -2,9 +2,12 @@
 // does and ends it at once (Ctrl-C) by terminating the Worker. The page keeps the terminal and the
 // line discipline; here the program's output goes to the page, in order, and each read of
 // standard input asks the page for a line and waits for it.
-//   page → worker: { program, module, asyncify } once (the program compiled, and whether it is
-//                  the Asyncify form), then { line } for each read asked;
-//   worker → page: { output }, { read: size }, then { exit: status } or { failed: message }.
+//   page → worker: its name, the program's address when the page has not compiled it yet;
+//                  { program, module, asyncify } once (the program compiled, or null when the
+//                  Worker is to compile it, and whether it is the Asyncify form), then { line } for
+//                  each read asked;
+//   worker → page: { compiled: module } when it compiled the program, { output }, { read: size },
+//                  then { exit: status } or { failed: message }.
 // A program waits for its line in one of two forms of the same build. Where the engine has
 // WebAssembly's promise integration (JSPI), the read suspends it. Elsewhere (WebKit before
 // Safari 27) it is the form in wasm/asyncify/, which binaryen's Asyncify made able to unwind its
@@ -34,11 +37,38 @@ function nextLine(size) {
     });
 }
 
-// The shim loads while the page compiles the program.
-const shimLoaded = import("./wasi/index.js");
+// The shim loads while the program downloads: only its modules used here, not the whole package
+// (its index.js imports file systems in memory and in OPFS too), for fewer fetches.
+const shimLoaded = Promise.all([import("./wasi/wasi.js"), import("./wasi/fd.js"), import("./wasi/wasi_defs.js")]);
 
-async function run({ program, module, asyncify }) {
-    const { WASI, WASIProcExit, Fd, wasi } = await shimLoaded;
+// A module compiles while it downloads where the server says it is WebAssembly; from its bytes
+// otherwise.
+async function compile(url) {
+    const fetched = () =>
+        fetch(url).then((response) => {
+            if (!response.ok) {
+                throw new Error(`${url}: ${response.status} ${response.statusText}`);
+            }
+            return response;
+        });
+    const module = await WebAssembly.compileStreaming(fetched()).catch(async () =>
+        WebAssembly.compile(await (await fetched()).arrayBuffer()),
+    );
+    postMessage({ compiled: module });
+    return module;
+}
+
+// A program the page has not compiled yet is fetched and compiled at once, from the address that
+// the Worker's name is, not once the page's message is here: a page busy opening its terminal
+// hands that over late.
+const compiling = self.name ? compile(self.name) : null;
+compiling?.catch(() => {}); // said by run(), which waits for it
+
+async function run({ program, module: given, asyncify }) {
+    const [[{ default: WASI, WASIProcExit }, { Fd }, wasi], module] = await Promise.all([
+        shimLoaded,
+        given ?? compiling,
+    ]);
 
     // Standard input, output and error are all the terminal, as when a program is started from a
     // shell: a character device, not seekable, so isatty() says yes for each. A read takes what
