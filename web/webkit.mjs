@@ -218,13 +218,20 @@ class Browser {
     }
     // A MiniBrowser of its own, as puppeteer's fresh context: nothing kept from another load (the
     // service worker, its cache, the engine's caches). Its close() ends that MiniBrowser alone.
+    // WebKitWebDriver has one session at a time: the browser's own ends first, and one context
+    // is to be closed before the next.
     async createBrowserContext() {
+        await this.endSession();
         const { sessionId, capabilities } = await newSession(this.url);
         const context = new Browser(null, null, this.url, sessionId, capabilities);
         context.close = () => context.endSession();
         return context;
     }
     async endSession() {
+        if (this.ended) {
+            return;
+        }
+        this.ended = true;
         try {
             await within(
                 fetch(`${this.url}/session/${this.id}`, { method: "DELETE" }),
