@@ -115,9 +115,11 @@ function start(program) {
         term?.reset();
         term?.focus();
     }
-    // A program not compiled yet is named to the Worker as it starts, which fetches and compiles it.
-    const module = compiled.get(program) ?? null;
-    const worker = new Worker("worker.js", { type: "module", name: module ? "" : url(program) });
+    // What to run is the Worker's name; a program not compiled yet, it fetches and compiles.
+    const module = compiled.get(program);
+    const asyncify = form === "asyncify";
+    const name = JSON.stringify({ program, asyncify, url: module ? null : url(program) });
+    const worker = new Worker("worker.js", { type: "module", name });
     const current = { program, worker, tty: null, ended: false };
     const tty = new LineDiscipline(
         (bytes) => run === current && show(bytes),
@@ -163,7 +165,9 @@ function start(program) {
         e.preventDefault();
         worker.onmessage({ data: { failed: e.message || "its Worker failed" } });
     };
-    worker.postMessage({ program, module, asyncify: form === "asyncify" });
+    if (module) {
+        worker.postMessage({ module });
+    }
 }
 
 function open() {

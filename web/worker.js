@@ -2,10 +2,10 @@
 // does and ends it at once (Ctrl-C) by terminating the Worker. The page keeps the terminal and the
 // line discipline; here the program's output goes to the page, in order, and each read of
 // standard input asks the page for a line and waits for it.
-//   page → worker: its name, the program's address when the page has not compiled it yet;
-//                  { program, module, asyncify } once (the program compiled, or null when the
-//                  Worker is to compile it, and whether it is the Asyncify form), then { line } for
-//                  each read asked;
+//   page → worker: its name, { program, asyncify, url } in JSON (whether the program is the
+//                  Asyncify form, and its address when the page has not compiled it yet: the
+//                  Worker fetches and compiles it), then { module } where it has no address, and
+//                  { line } for each read asked;
 //   worker → page: { compiled: module } when it compiled the program, { output }, { read: size },
 //                  then { exit: status } or { failed: message }.
 // A program waits for its line in one of two forms of the same build. Where the engine has
@@ -18,14 +18,18 @@ const PAGE = 65536;
 const UNWINDING = 1;
 const REWINDING = 2;
 
+// What to run is the Worker's name, so that it starts at once: a page busy opening its terminal
+// hands its first message over late.
+const { program, asyncify, url } = JSON.parse(self.name);
+let moduleArrived = null; // the program compiled by the page, where the name has no address
 let lineArrived = null; // the read waiting for the page's line
 self.onmessage = ({ data }) => {
-    if ("line" in data) {
+    if ("module" in data) {
+        moduleArrived(data.module);
+    } else {
         const resolve = lineArrived;
         lineArrived = null;
         resolve(data.line);
-    } else {
-        run(data).catch((e) => postMessage({ failed: e.message }));
     }
 };
 
@@ -58,17 +62,8 @@ async function compile(url) {
     return module;
 }
 
-// A program the page has not compiled yet is fetched and compiled at once, from the address that
-// the Worker's name is, not once the page's message is here: a page busy opening its terminal
-// hands that over late.
-const compiling = self.name ? compile(self.name) : null;
-compiling?.catch(() => {}); // said by run(), which waits for it
-
-async function run({ program, module: given, asyncify }) {
-    const [[{ default: WASI, WASIProcExit }, { Fd }, wasi], module] = await Promise.all([
-        shimLoaded,
-        given ?? compiling,
-    ]);
+async function run(compiled) {
+    const [[{ default: WASI, WASIProcExit }, { Fd }, wasi], module] = await Promise.all([shimLoaded, compiled]);
 
     // Standard input, output and error are all the terminal, as when a program is started from a
     // shell: a character device, not seekable, so isatty() says yes for each. A read takes what
@@ -154,3 +149,11 @@ async function run({ program, module: given, asyncify }) {
     }
     postMessage({ exit: status });
 }
+
+run(
+    url
+        ? compile(url)
+        : new Promise((resolve) => {
+              moduleArrived = resolve;
+          }),
+).catch((e) => postMessage({ failed: e.message }));
