@@ -4,8 +4,10 @@
 //           for each of the Asyncify form (wasm/asyncify/), which an engine fetches instead;
 //   start   in each engine (Chromium, Firefox: the JSPI form; WebKit: the Asyncify form), the
 //           time from navigation to the first prompt (the program waits at it, its prompt in the
-//           terminal), median of 10 loads, each with a cold cache, beside the time to an empty
-//           xterm.js terminal, loaded the same way in the same run, against 1.5 times that time.
+//           terminal), median of 10 loads, each in a fresh browser context (a cold cache, no
+//           service worker kept from a load before), beside the time to an empty xterm.js
+//           terminal, loaded the same way in the same run, against 1.5 times that time; and the
+//           spread of each, its quartiles.
 // Information, not a test: it exits 0 whatever the figures, and 1 only when it cannot measure.
 //   node bench/web.mjs [--page build/web] [--modules build/web-build/web/npm/node_modules]
 //       [--program sum_two_integers] [--loads 10] [--browsers chromium,firefox,webkit]
@@ -47,7 +49,8 @@ term.open(document.getElementById("terminal"));
 term.write(new Uint8Array(), () => performance.mark("prova:first-read"));
 </script></head><body><div id="terminal"></div></body></html>`;
 
-// Nothing is kept between loads: WebKit's loads share one session, the others' have a fresh context each.
+// Nothing is kept between loads: each has a fresh browser context (in WebKit a MiniBrowser of its
+// own), nor by the HTTP cache.
 const { server, base } = await serve(
   root,
   (path, bytes) => (path === "/bench-empty.html" ? empty : bytes),
@@ -66,13 +69,16 @@ async function files(dir) {
 }
 
 const kib = (n) => `${(n / 1000).toFixed(1)} KB`;
-const median = (xs) => {
+// The value a fraction `q` of the way through `xs` sorted, between its neighbours.
+const quantile = (xs, q) => {
   const sorted = [...xs].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2
-    ? sorted[middle]
-    : (sorted[middle - 1] + sorted[middle]) / 2;
+  const at = (sorted.length - 1) * q;
+  const below = Math.floor(at);
+  return (
+    sorted[below] + (sorted[Math.ceil(at)] - sorted[below]) * (at - below)
+  );
 };
+const median = (xs) => quantile(xs, 0.5);
 
 // The weight: the files of the page but the sources and licences, which it loads only to show,
 // and the compiler (compiler/), which it loads only once a program is edited (bench/compile.mjs).
@@ -124,11 +130,9 @@ for (const [form, limit] of Object.entries(wasmLimits)) {
 
 // One load with a cold cache: the milliseconds from navigation to the mark.
 async function load(browser, url) {
-  const context = browser.createBrowserContext
-    ? await browser.createBrowserContext()
-    : null;
+  const context = await browser.createBrowserContext();
   try {
-    const page = context ? await context.newPage() : await browser.page;
+    const page = await context.newPage();
     await page.goto("about:blank");
     await page.goto(url, { timeout: 30000 });
     await page.waitForFunction(
@@ -142,7 +146,7 @@ async function load(browser, url) {
       () => performance.getEntriesByName("prova:first-read")[0].startTime,
     );
   } finally {
-    await context?.close();
+    await context.close();
   }
 }
 
@@ -151,9 +155,6 @@ for (const name of options.browsers.split(",")) {
   let browser = null;
   try {
     browser = await launch(puppeteer, name);
-    if (!browser.createBrowserContext) {
-      browser.page = await browser.newPage();
-    }
     const page = [];
     const terminal = [];
     await load(browser, `${base}/bench-empty.html`); // the browser's own first start, counted in neither
@@ -163,9 +164,10 @@ for (const name of options.browsers.split(",")) {
       page.push(await load(browser, `${base}/index.html#${options.program}`));
     }
     const ratio = median(page) / median(terminal);
-    const times = (ts) => ts.map((t) => t.toFixed(0)).join(" ");
+    const times = (ts) =>
+      `quartiles ${quantile(ts, 0.25).toFixed(0)}-${quantile(ts, 0.75).toFixed(0)}: ${ts.map((t) => t.toFixed(0)).join(" ")}`;
     console.log(
-      `start in ${name} (${await browser.version()}, median of ${loads} loads, cold cache)`,
+      `start in ${name} (${await browser.version()}, median of ${loads} loads, each in a fresh context)`,
     );
     console.log(
       `  first prompt of ${options.program}: ${median(page).toFixed(0)} ms (${times(page)})`,

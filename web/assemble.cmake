@@ -20,10 +20,11 @@ file(COPY ${shim} DESTINATION "${OUT}/wasi")
 # Every module the page imports is named in index.html, so that the browser fetches them all at
 # once as it reads the page, not each one after the module that imports it. The Worker's own
 # modules (worker.js, the WASI shim) are left out: the Worker has a module map of its own, and
-# would fetch them again. The compiler's are no part of the first load.
+# would fetch them again; so is the service worker, a classic script the page only registers. The
+# compiler's are no part of the first load.
 set(MODULES "")
 file(GLOB_RECURSE modules RELATIVE "${OUT}" "${OUT}/*.js")
-list(REMOVE_ITEM modules prova.js worker.js)
+list(REMOVE_ITEM modules prova.js worker.js sw.js)
 list(FILTER modules EXCLUDE REGEX "^(wasi|compiler)/")
 list(SORT modules)
 foreach(module IN LISTS modules)

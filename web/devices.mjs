@@ -302,9 +302,11 @@ const cases = {
         return shown && shown.includes("python3 -m http.server") ? [] : [`the words for a file's address: ${shown}`];
     },
 
-    // After a first visit the server stops: a program picked then says it could not load under
-    // its own name, showing no other's source; a reload starts from the service worker's cache,
-    // a program and its source as from the server, and another program after it.
+    // After a first visit the server stops: a program picked then runs under its own name from
+    // the service worker's cache (its Worker's address is in the worker's scope, though the page
+    // opened before the worker was there) or says it could not load, and its source says it
+    // could not load, showing no other's; a reload starts from the service worker's cache, a
+    // program and its source as from the server, and another program after it.
     async Offline(context, base, folder) {
         const own = await serve(folder);
         const page = await opened(context);
@@ -334,7 +336,8 @@ const cases = {
                     .map((id) => document.getElementById(id).textContent)
                     .concat(document.getElementById("source-text").value),
             );
-            if (!status.startsWith("swap_numbers could not") || name !== "swap_numbers.cpp" || text.includes("hello")) {
+            const ran = status === "swap_numbers exited with status 0" || status.startsWith("swap_numbers could not");
+            if (!ran || name !== "swap_numbers.cpp" || !text.startsWith("swap_numbers.cpp could not")) {
                 faults.push(`picked with the server stopped: "${status}", "${name}", "${text.slice(0, 60)}"`);
             }
             const source = await readFile(join(folder, "src/swap_numbers.cpp"), "utf8");

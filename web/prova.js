@@ -25,39 +25,10 @@ const form =
     new URLSearchParams(location.search).get("engine") ??
     (typeof WebAssembly.Suspending === "function" ? "jspi" : "asyncify");
 
-// The programs compiled, each once it is first run, here, beside the scripts and the Worker's
-// start. A module compiles while it downloads where the server says it is WebAssembly; from its
-// bytes otherwise.
+// The programs compiled, each by the Worker of its first run, which fetches and compiles it in its
+// own thread while this one loads and opens the terminal, and hands it here to be run again.
 const compiled = new Map();
-function compile(program) {
-    if (!compiled.has(program)) {
-        const url = form === "asyncify" ? `wasm/asyncify/${program}.wasm` : `wasm/${program}.wasm`;
-        const fetched = () =>
-            fetch(url).then((response) => {
-                if (!response.ok) {
-                    throw new Error(`${url}: ${response.status} ${response.statusText}`);
-                }
-                return response;
-            });
-        compiled.set(
-            program,
-            WebAssembly.compileStreaming(fetched())
-                .catch(async () => WebAssembly.compile(await (await fetched()).arrayBuffer()))
-                .catch((e) => {
-                    compiled.delete(program); // to be tried again, once the server answers
-                    throw e;
-                }),
-        );
-    }
-    return compiled.get(program);
-}
-
-keepOffline(form);
-// The program of the address starts downloading at once, beside the scripts, unless an edit of
-// it is what runs.
-if (chosen().source === null && savedEdit(chosen().program) === null) {
-    compile(chosen().program).catch(() => {});
-}
+const url = (program) => (form === "asyncify" ? `wasm/asyncify/${program}.wasm` : `wasm/${program}.wasm`);
 
 // xterm.js takes the longest to load: the program runs meanwhile, and what it writes waits for
 // the terminal.
@@ -211,7 +182,12 @@ function start(program, { module = null, before = "" } = {}) {
     if (before) {
         show(encoder.encode(before.replaceAll("\n", "\r\n")));
     }
-    const worker = new Worker("worker.js", { type: "module" });
+    // What to run is the Worker's name; a program not compiled yet, it fetches and compiles. An
+    // edit, compiled in the page, is a plain module, which only the engines with JSPI run.
+    const given = module ?? compiled.get(program) ?? null;
+    const asyncify = module === null && form === "asyncify";
+    const name = JSON.stringify({ program, asyncify, url: given ? null : url(program) });
+    const worker = new Worker("worker.js", { type: "module", name });
     const current = { program, worker, tty: null, ended: false };
     const tty = new LineDiscipline(
         (bytes) => run === current && show(bytes),
@@ -226,6 +202,13 @@ function start(program, { module = null, before = "" } = {}) {
         delete status.dataset.compiled;
     }
     worker.onmessage = ({ data }) => {
+        if ("compiled" in data) {
+            compiled.set(program, data.compiled);
+            return;
+        }
+        if (!("output" in data)) {
+            keepOffline(form); // once a program has started, not to slow its start by fetching every file
+        }
         if (run !== current || current.ended) {
             return;
         }
@@ -255,12 +238,12 @@ function start(program, { module = null, before = "" } = {}) {
         e.preventDefault();
         worker.onmessage({ data: { failed: e.message || "its Worker failed" } });
     };
-    // What the page compiles is a plain module, which only the engines with JSPI run.
-    (module ?? compile(program)).then(
-        (compiled) =>
-            worker.postMessage({ program, module: compiled, asyncify: module === null && form === "asyncify" }),
-        (e) => worker.onmessage({ data: { failed: e.message } }),
-    );
+    if (given) {
+        Promise.resolve(given).then(
+            (ready) => worker.postMessage({ module: ready }),
+            (e) => worker.onmessage({ data: { failed: e.message } }),
+        );
+    }
 }
 
 // The compiler, in a module Worker of its own (compiler/compile-worker.js, which lists its

@@ -216,7 +216,22 @@ class Browser {
     async newPage() {
         return new Page(this);
     }
-    async close() {
+    // A MiniBrowser of its own, as puppeteer's fresh context: nothing kept from another load (the
+    // service worker, its cache, the engine's caches). Its close() ends that MiniBrowser alone.
+    // WebKitWebDriver has one session at a time: the browser's own ends first, and one context
+    // is to be closed before the next.
+    async createBrowserContext() {
+        await this.endSession();
+        const { sessionId, capabilities } = await newSession(this.url);
+        const context = new Browser(null, null, this.url, sessionId, capabilities);
+        context.close = () => context.endSession();
+        return context;
+    }
+    async endSession() {
+        if (this.ended) {
+            return;
+        }
+        this.ended = true;
         try {
             await within(
                 fetch(`${this.url}/session/${this.id}`, { method: "DELETE" }),
@@ -224,11 +239,38 @@ class Browser {
                 "the session's end",
             );
         } catch {
-            // the processes are stopped below all the same
+            // the processes are stopped all the same
         }
+    }
+    async close() {
+        await this.endSession();
         await stop(this.driver);
         await stop(this.xvfb);
     }
+}
+
+// A new WebKitWebDriver session: a MiniBrowser of its own.
+async function newSession(url) {
+    const response = await within(
+        fetch(`${url}/session`, {
+            method: "POST",
+            headers: { "Content-Type": "application/json" },
+            body: JSON.stringify({
+                capabilities: {
+                    alwaysMatch: {
+                        "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+                    },
+                },
+            }),
+        }),
+        START_DEADLINE,
+        "a WebKitWebDriver session",
+    );
+    const { value } = await response.json();
+    if (!response.ok) {
+        throw new Error(`WebKitWebDriver: no session: ${value.error}: ${value.message}`);
+    }
+    return value;
 }
 
 export async function launchWebKit() {
@@ -254,26 +296,8 @@ export async function launchWebKit() {
             }
             await new Promise((done) => setTimeout(done, 100));
         }
-        const response = await within(
-            fetch(`${url}/session`, {
-                method: "POST",
-                headers: { "Content-Type": "application/json" },
-                body: JSON.stringify({
-                    capabilities: {
-                        alwaysMatch: {
-                            "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
-                        },
-                    },
-                }),
-            }),
-            START_DEADLINE,
-            "a WebKitWebDriver session",
-        );
-        const { value } = await response.json();
-        if (!response.ok) {
-            throw new Error(`WebKitWebDriver: no session: ${value.error}: ${value.message}`);
-        }
-        return new Browser(xvfb, driver, url, value.sessionId, value.capabilities);
+        const { sessionId, capabilities } = await newSession(url);
+        return new Browser(xvfb, driver, url, sessionId, capabilities);
     } catch (e) {
         if (driver) {
             await stop(driver);

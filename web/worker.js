@@ -2,9 +2,12 @@
 // does and ends it at once (Ctrl-C) by terminating the Worker. The page keeps the terminal and the
 // line discipline; here the program's output goes to the page, in order, and each read of
 // standard input asks the page for a line and waits for it.
-//   page → worker: { program, module, asyncify } once (the program compiled, and whether it is
-//                  the Asyncify form), then { line } for each read asked;
-//   worker → page: { output }, { read: size }, then { exit: status } or { failed: message }.
+//   page → worker: its name, { program, asyncify, url } in JSON (whether the program is the
+//                  Asyncify form, and its address when the page has not compiled it yet: the
+//                  Worker fetches and compiles it), then { module } where it has no address, and
+//                  { line } for each read asked;
+//   worker → page: { compiled: module } when it compiled the program, { output }, { read: size },
+//                  then { exit: status } or { failed: message }.
 // A program waits for its line in one of two forms of the same build. Where the engine has
 // WebAssembly's promise integration (JSPI), the read suspends it. Elsewhere (WebKit before
 // Safari 27) it is the form in wasm/asyncify/, which binaryen's Asyncify made able to unwind its
@@ -15,14 +18,18 @@ const PAGE = 65536;
 const UNWINDING = 1;
 const REWINDING = 2;
 
+// What to run is the Worker's name, so that it starts at once: a page busy opening its terminal
+// hands its first message over late.
+const { program, asyncify, url } = JSON.parse(self.name);
+let moduleArrived = null; // the program compiled by the page, where the name has no address
 let lineArrived = null; // the read waiting for the page's line
 self.onmessage = ({ data }) => {
-    if ("line" in data) {
+    if ("module" in data) {
+        moduleArrived(data.module);
+    } else {
         const resolve = lineArrived;
         lineArrived = null;
         resolve(data.line);
-    } else {
-        run(data).catch((e) => postMessage({ failed: e.message }));
     }
 };
 
@@ -34,11 +41,29 @@ function nextLine(size) {
     });
 }
 
-// The shim loads while the page compiles the program.
-const shimLoaded = import("./wasi/index.js");
+// The shim loads while the program downloads: only its modules used here, not the whole package
+// (its index.js imports file systems in memory and in OPFS too), for fewer fetches.
+const shimLoaded = Promise.all([import("./wasi/wasi.js"), import("./wasi/fd.js"), import("./wasi/wasi_defs.js")]);
 
-async function run({ program, module, asyncify }) {
-    const { WASI, WASIProcExit, Fd, wasi } = await shimLoaded;
+// A module compiles while it downloads where the server says it is WebAssembly; from its bytes
+// otherwise.
+async function compile(url) {
+    const fetched = () =>
+        fetch(url).then((response) => {
+            if (!response.ok) {
+                throw new Error(`${url}: ${response.status} ${response.statusText}`);
+            }
+            return response;
+        });
+    const module = await WebAssembly.compileStreaming(fetched()).catch(async () =>
+        WebAssembly.compile(await (await fetched()).arrayBuffer()),
+    );
+    postMessage({ compiled: module });
+    return module;
+}
+
+async function run(compiled) {
+    const [[{ default: WASI, WASIProcExit }, { Fd }, wasi], module] = await Promise.all([shimLoaded, compiled]);
 
     // Standard input, output and error are all the terminal, as when a program is started from a
     // shell: a character device, not seekable, so isatty() says yes for each. A read takes what
@@ -124,3 +149,11 @@ async function run({ program, module, asyncify }) {
     }
     postMessage({ exit: status });
 }
+
+run(
+    url
+        ? compile(url)
+        : new Promise((resolve) => {
+              moduleArrived = resolve;
+          }),
+).catch((e) => postMessage({ failed: e.message }));
