@@ -37,6 +37,14 @@ foreach(name IN LISTS NAMES)
     string(APPEND NAV "<li><a href=\"#${name}\">${name}</a></li>\n")
 endforeach()
 string(STRIP "${NAV}" NAV)
+# What a first edit fetches, as the page says it: the compiler's files, in megabytes.
+file(GLOB_RECURSE compiler_parts "${OUT}/compiler/*")
+set(compiler_bytes 0)
+foreach(part IN LISTS compiler_parts)
+    file(SIZE "${part}" size)
+    math(EXPR compiler_bytes "${compiler_bytes} + ${size}")
+endforeach()
+math(EXPR COMPILER_MB "(${compiler_bytes} + 500000) / 1000000")
 configure_file("${OUT}/index.html" "${OUT}/index.html" @ONLY)
 # Each program in its two forms (PROGRAMS: for each of NAMES, the form for engines with
 # WebAssembly's promise integration, then the Asyncify form), and its source.
@@ -65,7 +73,7 @@ file(COPY_FILE "${NPM}/@bjorn3/browser_wasi_shim/LICENSE-APACHE" "${OUT}/license
 
 # The service worker keeps every file of the folder, in a cache named after the release and a hash
 # of the files, so that two builds of one version are two releases to it. It fetches all of them
-# when it is installed but the compiler's (27 MB), which it keeps once the page has fetched them,
+# when it is installed but the compiler's (COMPILER_MB), which it keeps once the page has fetched them,
 # on a learner's first edit: they are in the hash, not in its list.
 file(GLOB_RECURSE kept RELATIVE "${OUT}" "${OUT}/*")
 list(REMOVE_ITEM kept sw.js)
