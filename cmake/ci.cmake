@@ -217,7 +217,7 @@ prova_ci_test(web/linked-chromium AREA web TIMEOUT 600 COST 8 TOOLS node chromiu
 prova_ci_test(web/linked-firefox AREA web TIMEOUT 600 COST 10 TOOLS node firefox-esr REQUIRES web_page
     COMMAND ${web_check} --browser firefox ${linked_screens})
 foreach(fault IN ITEMS worker-shipped-source:EditedGreeting page-shipped-source:EditedGreeting
-        compiler-at-once:NothingBeforeAnEdit compiler-not-kept:OfflineLink)
+        compiler-at-once:NothingBeforeAnEdit compiler-not-kept:OfflineLink first-visit-not-kept:FirstVisitLinkKept)
     string(REPLACE ":" ";" fault "${fault}")
     list(GET fault 0 name)
     list(GET fault 1 case)

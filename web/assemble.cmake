@@ -73,8 +73,8 @@ file(COPY_FILE "${NPM}/@bjorn3/browser_wasi_shim/LICENSE-APACHE" "${OUT}/license
 
 # The service worker keeps every file of the folder, in a cache named after the release and a hash
 # of the files, so that two builds of one version are two releases to it. It fetches all of them
-# when it is installed but the compiler's (COMPILER_MB), which it keeps once the page has fetched them,
-# on a learner's first edit: they are in the hash, not in its list.
+# when it is installed but the compiler's (COMPILER_FILES), which it keeps once a page has fetched
+# them, on a learner's first edit: they are in the hash, not in its list.
 file(GLOB_RECURSE kept RELATIVE "${OUT}" "${OUT}/*")
 list(REMOVE_ITEM kept sw.js)
 list(SORT kept)
@@ -91,6 +91,9 @@ string(APPEND sums "${sum}  sw.js\n")
 string(SHA256 hash "${sums}")
 string(SUBSTRING "${hash}" 0 16 hash)
 set(RELEASE "${VERSION}-${hash}")
+set(compiler_kept ${kept})
+list(FILTER compiler_kept INCLUDE REGEX "^compiler/")
+list(JOIN compiler_kept " " COMPILER_FILES)
 list(FILTER kept EXCLUDE REGEX "^compiler/")
 list(JOIN kept " " FILES)
 configure_file("${OUT}/sw.js" "${OUT}/sw.js" @ONLY)

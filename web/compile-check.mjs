@@ -8,6 +8,8 @@
 //                        and the status says it did not compile;
 //   LoopForever          a program that never ends, ended by Ctrl-C with status 130; Reset then
 //                        gives back the shipped source, which runs;
+//   FirstVisitLinkKept   a first visit, in a browser context of its own, that opens a link: the
+//                        compiler, fetched before the service worker was there, kept all the same;
 //   OfflineLink          the server stopped: a link with an edit compiles and runs all the same,
 //                        from the service worker's cache.
 //   node web/compile-check.mjs --browser chromium|firefox --page DIR --modules NODE_MODULES
@@ -64,6 +66,8 @@ const faults = {
     ],
     // The service worker keeps none of the compiler's files.
     "compiler-not-kept": ["sw.js", "event.waitUntil(cache.put(event.request, fetched.clone()));", ""],
+    // A first visit's page does not ask for the compiler it fetched to be kept.
+    "first-visit-not-kept": ["prova.js", 'r.active?.postMessage({ keep: "compiler" })', "null"],
 };
 const fault = faults[options.fault];
 if (options.fault !== undefined && fault === undefined) {
@@ -162,6 +166,13 @@ const setSource = (page, text) =>
 
 const compilerFetched = () => requested.filter((path) => path.startsWith("/compiler/"));
 
+// Whether the service worker's cache holds the compiler (run in the page).
+async function compilerKept() {
+    const name = (await caches.keys()).find((n) => n.startsWith("prova "));
+    const cache = name && (await caches.open(name));
+    return Boolean(cache) && (await cache.keys()).some((r) => r.url.endsWith("/compiler/bundle.js"));
+}
+
 const cases = {
     async NothingBeforeAnEdit(page) {
         await page.goto(`${base}/index.html#hello_words`);
@@ -170,6 +181,10 @@ const cases = {
         await until(page, "the service worker", INSTALL_DEADLINE, () =>
             navigator.serviceWorker.ready.then((r) => r.active?.state === "activated"),
         );
+        // Again, as the page the worker serves: the edits below are made in it (FirstVisitLinkKept
+        // edits in a page the worker does not serve).
+        await page.reload();
+        await ended(page, "hello_words", 0);
         const seen = await page.evaluate(() =>
             performance
                 .getEntriesByType("resource")
@@ -265,6 +280,21 @@ const cases = {
             faults.push("the shipped source is marked as changed");
         }
         return faults;
+    },
+
+    // A first visit that opens a link: its compile starts before the service worker is there, so
+    // the compiler comes past it, and the page asks for it to be kept (a browser of its own).
+    async FirstVisitLinkKept() {
+        const context = await browser.createBrowserContext();
+        try {
+            const fresh = await context.newPage();
+            await fresh.goto(`${base}/index.html${shareHash("hello_words", shipped.replace('"Hello"', '"Hey"'))}`);
+            await ended(fresh, "hello_words", 0, COMPILED_DEADLINE);
+            await until(fresh, "the compiler kept", INSTALL_DEADLINE, compilerKept);
+            return [];
+        } finally {
+            await context.close();
+        }
     },
 
     async OfflineLink(page) {

@@ -266,6 +266,11 @@ function compilerWorker() {
             } else if (data.type === "compiled" && waiting) {
                 asked.delete(data.id);
                 waiting.resolve(data);
+                // Fetched past the service worker, where it did not serve this page yet: once a
+                // compile has used every file of it, for the worker to keep.
+                if (navigator.serviceWorker && !navigator.serviceWorker.controller) {
+                    navigator.serviceWorker.ready.then((r) => r.active?.postMessage({ keep: "compiler" }));
+                }
             } else if (data.type === "failed" && waiting) {
                 asked.delete(data.id);
                 waiting.reject(new Error(data.message));

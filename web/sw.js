@@ -27,6 +27,26 @@ self.addEventListener("install", (event) => {
     );
 });
 
+// A page that was open before this worker was there (a first visit's) fetches the compiler past
+// it: once that page has loaded it, it asks for it to be kept, and it comes from the browser's
+// HTTP cache, where that fetch left it.
+const compilerFiles = "@COMPILER_FILES@".split(" ");
+self.addEventListener("message", (event) => {
+    if (event.data?.keep === "compiler") {
+        event.waitUntil(
+            caches
+                .open(cacheName)
+                .then((cache) =>
+                    Promise.all(
+                        compilerFiles.map(async (file) =>
+                            (await cache.match(file)) ? null : cache.add(new Request(file, { cache: "force-cache" })),
+                        ),
+                    ),
+                ),
+        );
+    }
+});
+
 self.addEventListener("activate", (event) => {
     event.waitUntil(
         caches
