@@ -108,14 +108,19 @@ const cases = {
     // the status are in view, and the terminal is no taller than the screen.
     async PhoneUprightAndOnItsSide(context, base) {
         const faults = [];
-        for (const [how, viewport] of [
+        const side = { ...phone, width: phone.height, height: phone.width };
+        // Opened either way, and opened upright then turned: the terminal is fitted as it opens,
+        // and fitted again to the room it has after.
+        for (const [how, viewport, first = viewport] of [
             ["upright", phone],
-            ["on its side", { ...phone, width: phone.height, height: phone.width }],
+            ["on its side", side],
+            ["turned on its side", side, phone],
         ]) {
             const page = await opened(context);
-            await page.setViewport(viewport);
+            await page.setViewport(first);
             await page.goto(`${base}/index.html#hello_words`);
             await ended(page, "hello_words");
+            await page.setViewport(viewport);
             let shown;
             const fits = (l) =>
                 l.cellsRight <= l.boxRight + 0.5 &&

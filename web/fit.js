@@ -23,10 +23,44 @@ function visibleHeight() {
     return view ? view.height * view.scale : window.innerHeight;
 }
 
-// Sizes `term` (opened in `box`, within `run`, which holds it and its buttons, the whole width of
-// `area` at most) to the room there is, now and whenever the window, the visible part of it or
-// the cell changes.
-export function keepFitted(term, { box, run, area, most }) {
+// The room the cells may take in `box`, within `run` (which holds it, its buttons and status),
+// the whole width of `area` at most, given the height `cells` they take now.
+function room({ box, run, area }, cells) {
+    const style = getComputedStyle(box);
+    const sides = (a, b) => parseFloat(style[a]) + parseFloat(style[b]);
+    const frame = sides("paddingLeft", "paddingRight") + sides("borderLeftWidth", "borderRightWidth");
+    // What `run` holds besides the cells (the box's padding, the buttons, the status), and where
+    // it starts on the page: the cells take the height left below it.
+    const around = run.getBoundingClientRect();
+    const besides = around.height - cells;
+    const top = around.top + window.scrollY;
+    return { width: area.clientWidth - frame, height: visibleHeight() - top - besides };
+}
+
+// The size to open a terminal of `font` ({ family, size }) at in `place` (as keepFitted's), before
+// it is there, so that it is drawn once at its size: its cell as the terminal measures it, the
+// font's advance and its line's height in device pixels. Where it cannot be told, `most`.
+export function openingSize(place, font, most) {
+    if (typeof OffscreenCanvas !== "function") {
+        return most;
+    }
+    const context = new OffscreenCanvas(1, 1).getContext("2d");
+    context.font = `${font.size}px ${font.family}`;
+    const w = context.measureText("W");
+    const dpr = window.devicePixelRatio;
+    const cell = {
+        width: w.width,
+        height: Math.ceil((w.fontBoundingBoxAscent + w.fontBoundingBoxDescent) * dpr) / dpr,
+    };
+    if (!(cell.width > 0 && cell.height > 0)) {
+        return most;
+    }
+    return fitted(room(place, 0), cell, most);
+}
+
+// Sizes `term` (opened in `place.box`, as openingSize's) to the room there is, now and whenever
+// the window, the visible part of it or the cell changes.
+export function keepFitted(term, place, most) {
     const screen = term.element.querySelector(".xterm-screen");
     const size = () => {
         const cells = screen.getBoundingClientRect();
@@ -34,16 +68,7 @@ export function keepFitted(term, { box, run, area, most }) {
             return; // not laid out (hidden)
         }
         const cell = { width: cells.width / term.cols, height: cells.height / term.rows };
-        const style = getComputedStyle(box);
-        const sides = (a, b) => parseFloat(style[a]) + parseFloat(style[b]);
-        const frame = sides("paddingLeft", "paddingRight") + sides("borderLeftWidth", "borderRightWidth");
-        // What `run` holds besides the cells (the box's padding, the buttons, the status), and
-        // where it starts on the page: the cells take the height left below it.
-        const around = run.getBoundingClientRect();
-        const besides = around.height - cells.height;
-        const top = around.top + window.scrollY;
-        const room = { width: area.clientWidth - frame, height: visibleHeight() - top - besides };
-        const { cols, rows } = fitted(room, cell, most);
+        const { cols, rows } = fitted(room(place, cells.height), cell, most);
         if (cols !== term.cols || rows !== term.rows) {
             term.resize(cols, rows);
         }
@@ -58,7 +83,7 @@ export function keepFitted(term, { box, run, area, most }) {
             });
         }
     };
-    new ResizeObserver(soon).observe(area);
+    new ResizeObserver(soon).observe(place.area);
     new ResizeObserver(soon).observe(screen);
     window.addEventListener("resize", soon);
     window.visualViewport?.addEventListener("resize", soon);

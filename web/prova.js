@@ -5,7 +5,7 @@
 // the first edit) and run in the same terminal; a link can carry an edit (link.js).
 import { LineDiscipline } from "./tty.js";
 import { options } from "./terminal.js";
-import { keepFitted } from "./fit.js";
+import { keepFitted, openingSize } from "./fit.js";
 import { askBeforeLeaving, escapeLeaves, insertedText } from "./keys.js";
 import { keepOffline } from "./offline.js";
 import { editor } from "./editor.js";
@@ -41,14 +41,17 @@ const sourceText = document.getElementById("source-text");
 let term = null;
 const early = []; // what was written before the terminal was there, and whom to tell
 xterm.then(({ Terminal }) => {
-    const opened = new Terminal(options);
-    opened.open(document.getElementById("terminal"));
-    keepFitted(opened, {
+    const place = {
         box: document.getElementById("terminal"),
         run: document.getElementById("run"),
         area: document.querySelector("main"),
-        most: { cols: options.cols, rows: options.rows },
-    });
+    };
+    const most = { cols: options.cols, rows: options.rows };
+    // Opened at the size it is fitted to, rather than resized (laid out and drawn again) at once.
+    const size = openingSize(place, { family: options.fontFamily, size: options.fontSize }, most);
+    const opened = new Terminal({ ...options, ...size });
+    opened.open(place.box);
+    keepFitted(opened, place, most);
     escapeLeaves(opened);
     insertedText(opened);
     opened.onData((data) => run?.tty.input(encoder.encode(data)));
