@@ -18,7 +18,7 @@ import { execFileSync } from "node:child_process";
 import { mkdir, readFile, readdir } from "node:fs/promises";
 import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
-import { launch, serve } from "./local.mjs";
+import { launch, serve, withFault } from "./local.mjs";
 import { screens } from "./screens.mjs";
 import { shareHash } from "./link.js";
 
@@ -73,15 +73,7 @@ function pageFile(path, bytes) {
     if (program) {
         served.add(program[1] ? "asyncify" : "jspi");
     }
-    const fault = faults[options.fault];
-    if (!fault || path !== `/${fault[0]}` || bytes === null) {
-        return bytes;
-    }
-    const text = bytes.toString();
-    if (!text.includes(fault[1])) {
-        throw new Error(`the fault ${options.fault} finds nothing to change in ${fault[0]}`);
-    }
-    return Buffer.from(text.replace(fault[1], fault[2]));
+    return withFault(options.fault, faults[options.fault], path, bytes);
 }
 const { server, base } = await serve(root, pageFile);
 

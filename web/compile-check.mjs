@@ -21,7 +21,7 @@ import { createRequire } from "node:module";
 import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
-import { launch, serve } from "./local.mjs";
+import { launch, serve, withFault } from "./local.mjs";
 import { shareHash } from "./link.js";
 
 const { values: options } = parseArgs({
@@ -77,14 +77,7 @@ if (options.fault !== undefined && fault === undefined) {
 const requested = []; // every path the server was asked for, in order
 const { server, base } = await serve(root, (path, bytes) => {
     requested.push(path);
-    if (!fault || path !== `/${fault[0]}` || bytes === null) {
-        return bytes;
-    }
-    const text = bytes.toString();
-    if (!text.includes(fault[1])) {
-        throw new Error(`the fault ${options.fault} finds nothing to change in ${fault[0]}`);
-    }
-    return Buffer.from(text.replace(fault[1], fault[2]));
+    return withFault(options.fault, fault, path, bytes);
 });
 
 const shipped = readFileSync(join(root, "src/hello_words.cpp"), "utf8");

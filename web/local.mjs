@@ -1,5 +1,6 @@
-// What the browser checks (web/check.mjs) and the benchmark (bench/web.mjs) share: the page served
-// by a plain static server on loopback, and a headless browser as this closed machine needs it.
+// What the browser checks (web/check.mjs and the others) and the benchmark (bench/web.mjs) share: the page
+// served by a plain static server on loopback (with a fault made on purpose, for a check of it), and
+// a headless browser as this closed machine needs it.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -42,6 +43,20 @@ export async function serve(root, body = (path, bytes) => bytes, headers = {}) {
 // WebKitGTK's MiniBrowser on a display of its own (webkit.mjs). Chromium asks for nothing on the
 // network, which this machine's closed network would refuse, and runs unprotected only where it
 // cannot run otherwise: as root.
+// A file of the page as served with the fault NAME made in it, where FAULT is
+// [path, text, replacement] and PATH is that file: a fault that finds nothing to change is an
+// error, so that a check of it cannot pass by changing nothing.
+export function withFault(name, fault, path, bytes) {
+    if (!fault || path !== `/${fault[0]}` || bytes === null) {
+        return bytes;
+    }
+    const text = bytes.toString();
+    if (!text.includes(fault[1])) {
+        throw new Error(`the fault ${name} finds nothing to change in ${fault[0]}`);
+    }
+    return Buffer.from(text.replace(fault[1], fault[2]));
+}
+
 export function launch(puppeteer, name) {
     if (name === "webkit") {
         return launchWebKit();
