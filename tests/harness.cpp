@@ -241,25 +241,44 @@ std::optional<CpuTimes> cpu_times(pid_t pid)
     return CpuTimes{std::chrono::nanoseconds{ran}, std::chrono::nanoseconds{std::strtoll(end, nullptr, 10)}};
 }
 
-// Whether the program that `pid` runs (see lineage()) is still on its way rather than hung: it
-// has ended and is not reaped yet (state Z), or it is ready to run (R: on a CPU, or waiting for
-// one, a wait that its schedstat counts only once it is over, or its CPU taken by the machine's
-// host) and has had less than `patience` on a CPU, which it keeps getting.
-bool on_its_way(pid_t pid, std::chrono::nanoseconds patience)
+// Where the program that `pid` runs (see lineage()) is: its state as /proc/PID/stat gives it
+// (R ready to run, S or D asleep, Z ended but not reaped, …; '?' where it cannot be read) and its
+// time on a CPU so far.
+struct Whereabouts {
+    char state;
+    std::optional<std::chrono::nanoseconds> ran;
+
+    std::string said() const
+    {
+        std::string text = "in state ";
+        text += state;
+        if (ran) {
+            text += ", " + std::to_string(std::chrono::floor<std::chrono::milliseconds>(*ran).count()) + " ms on a CPU";
+        }
+        return text;
+    }
+};
+Whereabouts whereabouts(pid_t pid)
 {
     const pid_t program = lineage(pid).back();
     // The state follows the name, which is in parentheses and may hold any byte.
     const std::string stat = proc_text("/proc/" + std::to_string(program) + "/stat");
     const std::size_t name_end = stat.rfind(')');
     const char state = name_end != std::string::npos && name_end + 2 < stat.size() ? stat[name_end + 2] : '?';
-    if (state == 'Z') {
-        return true;
-    }
-    if (state != 'R') {
-        return false;
-    }
     const std::optional<CpuTimes> times = cpu_times(program);
-    return times && times->ran < patience;
+    return {state, times ? std::optional{times->ran} : std::nullopt};
+}
+
+// Whether the program that `pid` runs is still on its way rather than hung, `late` past its
+// deadline: it has ended and is not reaped yet (state Z), or it has had less than `patience` on a
+// CPU and waits for the machine, not for an event that may never come. It is ready to run (R: on
+// a CPU, or waiting for one, a wait that its schedstat counts only once it is over, or its CPU
+// taken by the machine's host), or it waits for a disk (D: a page of its program read back in on
+// a busy machine), which it is given one more `patience` for.
+bool on_its_way(const Whereabouts& where, std::chrono::nanoseconds patience, std::chrono::nanoseconds late)
+{
+    const bool waits_for_the_machine = where.state == 'R' || (where.state == 'D' && late < patience);
+    return where.state == 'Z' || (waits_for_the_machine && where.ran && *where.ran < patience);
 }
 
 // Whether the program that `pid` runs (see lineage()) sleeps in a read(2) of descriptor 0.
@@ -560,7 +579,8 @@ int Process::left(const Deadline& deadline)
     if (remaining() <= std::chrono::nanoseconds{0}) {
         queued_ = queued();
         // Not over for a child still on its way: look again soon.
-        if (remaining() <= std::chrono::nanoseconds{0} && pid_ > 0 && on_its_way(pid_, deadline.patience)) {
+        if (remaining() <= std::chrono::nanoseconds{0} && pid_ > 0 &&
+            on_its_way(whereabouts(pid_), deadline.patience, -remaining())) {
             return 10;
         }
     }
@@ -744,8 +764,8 @@ Outcome Process::finish()
             if (pid_ > 0) {
                 const auto waited = std::chrono::floor<std::chrono::milliseconds>(queued_ - end.queued).count();
                 timeout = given() + " was still running after " + std::to_string(patience_.count()) + " ms" +
-                          (waited > 0 ? ", besides " + std::to_string(waited) + " ms waiting for a CPU," : "") +
-                          " and was killed";
+                          (waited > 0 ? ", besides " + std::to_string(waited) + " ms waiting for a CPU" : "") + " (" +
+                          whereabouts(pid_).said() + "), and was killed";
                 kill_and_reap(deadline(std::chrono::milliseconds{100}));
             }
             break;
