@@ -39,11 +39,14 @@ const wasmLimits = { wasm: 200 * 1000, "wasm/asyncify": 300 * 1000 };
 const startLimit = 1.5;
 
 // The empty terminal: xterm.js and its styles from the page's folder, opened with the page's
-// options, nothing written.
+// options (web/terminal.js, which the page's prova.js bundles), nothing written.
+const terminalOptions = await readFile(
+  new URL("../web/terminal.js", import.meta.url),
+);
 const empty = `<!doctype html><html><head><meta charset="utf-8"><link rel="stylesheet" href="xterm/xterm.css">
 <script type="module">
 import { Terminal } from "./xterm/xterm.js";
-import { options } from "./terminal.js";
+import { options } from "./bench-terminal.js";
 const term = new Terminal(options);
 term.open(document.getElementById("terminal"));
 term.write(new Uint8Array(), () => performance.mark("prova:first-read"));
@@ -53,7 +56,10 @@ term.write(new Uint8Array(), () => performance.mark("prova:first-read"));
 // own), nor by the HTTP cache.
 const { server, base } = await serve(
   root,
-  (path, bytes) => (path === "/bench-empty.html" ? empty : bytes),
+  (path, bytes) =>
+    ({ "/bench-empty.html": empty, "/bench-terminal.js": terminalOptions })[
+      path
+    ] ?? bytes,
   {
     "Cache-Control": "no-store",
   },

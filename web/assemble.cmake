@@ -1,10 +1,11 @@
-# Makes the page's folder OUT anew: the page's own files (PAGE), the npm packages' files it
-# loads (from NPM), each program (PROGRAMS, named after NAMES, which index.html's nav links to)
-# in its two forms and its source (SOURCES), under licenses/ the notice and the licences
-# (LICENSES) of all of it; the compiler (COMPILER, into compiler/, with the licences
-# COMPILER_LICENSES); and the service worker that keeps them, which names the release (VERSION).
+# Makes the page's folder OUT anew: the page's own files (PAGE, its two scripts each bundled in
+# one file), the npm packages' files it loads (from NPM), each program (PROGRAMS, named after
+# NAMES, which index.html's nav links to) in its two forms and its source (SOURCES), under
+# licenses/ the notice and the licences (LICENSES) of all of it; the compiler (COMPILER, into
+# compiler/, with the licences COMPILER_LICENSES); and the service worker that keeps them, which
+# names the release (VERSION).
 file(REMOVE_RECURSE "${OUT}")
-file(MAKE_DIRECTORY "${OUT}/wasm/asyncify" "${OUT}/src" "${OUT}/licenses" "${OUT}/xterm" "${OUT}/wasi")
+file(MAKE_DIRECTORY "${OUT}/wasm/asyncify" "${OUT}/src" "${OUT}/licenses" "${OUT}/xterm")
 file(COPY ${PAGE} DESTINATION "${OUT}")
 file(COPY ${COMPILER} DESTINATION "${OUT}/compiler")
 foreach(text IN LISTS COMPILER_LICENSES)
@@ -15,17 +16,14 @@ endforeach()
 # xterm.js as a module, named .js: not every server knows .mjs for JavaScript, which a module needs.
 file(COPY_FILE "${NPM}/@xterm/xterm/lib/xterm.mjs" "${OUT}/xterm/xterm.js")
 file(COPY "${NPM}/@xterm/xterm/css/xterm.css" DESTINATION "${OUT}/xterm")
-file(GLOB shim "${NPM}/@bjorn3/browser_wasi_shim/dist/*.js")
-file(COPY ${shim} DESTINATION "${OUT}/wasi")
-# Every module the page imports is named in index.html, so that the browser fetches them all at
-# once as it reads the page, not each one after the module that imports it. The Worker's own
-# modules (worker.js, the WASI shim) are left out: the Worker has a module map of its own, and
-# would fetch them again; so is the service worker, a classic script the page only registers. The
-# compiler's are no part of the first load.
+# The modules prova.js imports once it runs (xterm.js) are named in index.html, so that the
+# browser fetches them as it reads the page. worker.js is left out: the Worker has a module map of
+# its own, and would fetch it again; so is the service worker, a classic script the page only
+# registers. The compiler's are no part of the first load.
 set(MODULES "")
 file(GLOB_RECURSE modules RELATIVE "${OUT}" "${OUT}/*.js")
 list(REMOVE_ITEM modules prova.js worker.js sw.js)
-list(FILTER modules EXCLUDE REGEX "^(wasi|compiler)/")
+list(FILTER modules EXCLUDE REGEX "^compiler/")
 list(SORT modules)
 foreach(module IN LISTS modules)
     string(APPEND MODULES "<link rel=\"modulepreload\" href=\"${module}\">\n")

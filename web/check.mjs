@@ -46,10 +46,11 @@ const COMPILED_DEADLINE = 120000;
 const EXIT_DEADLINE = 15000;
 const ROWS_DEADLINE = 5000;
 
-// Faults made on purpose, each a change to one file of the page as it is served.
+// Faults made on purpose, each a change to one file of the page as it is served (prova.js holds
+// the page's modules, bundled).
 const faults = {
     // Backspace erases a byte, not a whole character.
-    "erase-byte": ["tty.js", "} while (isContinuation(b) && this.line.length > 0);", "} while (false);"],
+    "erase-byte": ["prova.js", "} while (isContinuation(b) && this.line.length > 0);", "} while (false);"],
     // The Asyncify form's program is started again from its beginning after a read, not rewound.
     "no-rewind": ["worker.js", "exports.asyncify_start_rewind(saved);", ""],
     // Ctrl-C says the program ended, and leaves its Worker running.
@@ -57,8 +58,8 @@ const faults = {
     // A link's source is shown, and the shipped build run in its place.
     "link-runs-shipped": [
         "prova.js",
-        "} else if (canEdit) {\n        compileAndRun();",
-        "} else if (canEdit) {\n        start(program);",
+        "} else if (canEdit) {\n    compileAndRun();",
+        "} else if (canEdit) {\n    start(program);",
     ],
 };
 // The form of the programs the page should fetch: the one named, or the one the engine can run

@@ -439,9 +439,9 @@ const cases = {
 
 // Faults made on purpose: the case that must catch each, and the changes to the page's files.
 const faults = {
-    "fixed-columns": ["PhoneUprightAndOnItsSide", ["fit.js", "term.resize(cols, rows);", ""]],
+    "fixed-columns": ["PhoneUprightAndOnItsSide", ["prova.js", "terminal.resize(cols, rows);", ""]],
     "no-inserted-text": ["InsertedText", ["prova.js", "insertedText(opened);", ""]],
-    "composition-overtaken": ["InsertedText", ["keys.js", "if (ending > 0) {", "if (false) {"]],
+    "composition-overtaken": ["InsertedText", ["prova.js", "if (ending > 0) {", "if (false) {"]],
     "escape-stays": ["EscapeThenTab", ["prova.js", "escapeLeaves(opened);", ""]],
     "dim-failure": ["Contrast", ["prova.css", "color: var(--failure);", "color: #c00;"]],
     "no-words-from-file": ["FromFile", ["index.html", 'document.getElementById("from-file").hidden = false;', ""]],

@@ -58,19 +58,19 @@ export function openingSize(place, font, most) {
     return fitted(room(place, 0), cell, most);
 }
 
-// Sizes `term` (opened in `place.box`, as openingSize's) to the room there is, now and whenever
+// Sizes `terminal` (opened in `place.box`, as openingSize's) to the room there is, now and whenever
 // the window, the visible part of it or the cell changes.
-export function keepFitted(term, place, most) {
-    const screen = term.element.querySelector(".xterm-screen");
+export function keepFitted(terminal, place, most) {
+    const screen = terminal.element.querySelector(".xterm-screen");
     const size = () => {
         const cells = screen.getBoundingClientRect();
         if (cells.width === 0 || cells.height === 0) {
             return; // not laid out (hidden)
         }
-        const cell = { width: cells.width / term.cols, height: cells.height / term.rows };
+        const cell = { width: cells.width / terminal.cols, height: cells.height / terminal.rows };
         const { cols, rows } = fitted(room(place, cells.height), cell, most);
-        if (cols !== term.cols || rows !== term.rows) {
-            term.resize(cols, rows);
+        if (cols !== terminal.cols || rows !== terminal.rows) {
+            terminal.resize(cols, rows);
         }
     };
     let queued = false;

@@ -13,6 +13,10 @@
 // Safari 27) it is the form in wasm/asyncify/, which binaryen's Asyncify made able to unwind its
 // stack at a read and rewind it once the line is there; the page fetches it only there.
 
+// The build bundles the shim into this file (web/CMakeLists.txt): a Worker that has only its
+// own script to fetch before the program starts sooner.
+import { WASI, WASIProcExit, Fd, wasi } from "@bjorn3/browser_wasi_shim";
+
 const PAGE = 65536;
 // Asyncify's states, as asyncify_get_state() gives them.
 const UNWINDING = 1;
@@ -41,10 +45,6 @@ function nextLine(size) {
     });
 }
 
-// The shim loads while the program downloads: only its modules used here, not the whole package
-// (its index.js imports file systems in memory and in OPFS too), for fewer fetches.
-const shimLoaded = Promise.all([import("./wasi/wasi.js"), import("./wasi/fd.js"), import("./wasi/wasi_defs.js")]);
-
 // A module compiles while it downloads where the server says it is WebAssembly; from its bytes
 // otherwise.
 async function compile(url) {
@@ -63,7 +63,7 @@ async function compile(url) {
 }
 
 async function run(compiled) {
-    const [[{ default: WASI, WASIProcExit }, { Fd }, wasi], module] = await Promise.all([shimLoaded, compiled]);
+    const module = await compiled;
 
     // Standard input, output and error are all the terminal, as when a program is started from a
     // shell: a character device, not seekable, so isatty() says yes for each. A read takes what
