@@ -40,7 +40,8 @@ const sourceText = document.getElementById("source-text");
 
 let term = null;
 const early = []; // what was written before the terminal was there, and whom to tell
-xterm.then(({ Terminal }) => {
+// Settled once the terminal is open, or could not be.
+const termOpened = xterm.then(({ Terminal }) => {
     const place = {
         box: document.getElementById("terminal"),
         run: document.getElementById("run"),
@@ -134,6 +135,9 @@ async function showSource(program, text) {
     document.getElementById("edit-state").textContent = "";
     let known;
     try {
+        // Fetched once the terminal is open (at once, after the first time), so that the fetch
+        // and the layout of the text come after the program's start.
+        await termOpened.catch(() => {});
         known = await shippedSource(program);
     } catch (e) {
         known = `${file} could not be loaded: ${e.message}`;
