@@ -189,8 +189,8 @@ prova_ci_test(web/fault-unflushed AREA web TIMEOUT 600 COST 20 TOOLS node chromi
     --only SumExactBeyondTheRange --expect-failure SumExactBeyondTheRange)
 # The page beyond a desktop (web/devices.mjs, in Chromium): on a phone held either way, text
 # inserted without keys, the keyboard alone, axe-core in both colour schemes, opened from a file,
-# and offline from its service worker; then each fault made on purpose there, which its case
-# must catch.
+# its script served late, and offline from its service worker; then each fault made on purpose
+# there, which its case must catch.
 prova_ci_test(web/devices AREA web TIMEOUT 300 COST 10 TOOLS node chromium REQUIRES web_page
     COMMAND web-devices --page build/web --modules build/web-build/web/npm/node_modules
     --shot ${PROVA_CI_LOGS}/web-chromium-phone.png)

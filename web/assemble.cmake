@@ -1,9 +1,9 @@
 # Makes the page's folder OUT anew: the page's own files (PAGE, its two scripts each bundled in
-# one file), the npm packages' files it loads (from NPM), each program (PROGRAMS, named after
-# NAMES, which index.html's nav links to) in its two forms and its source (SOURCES), under
-# licenses/ the notice and the licences (LICENSES) of all of it; the compiler (COMPILER, into
-# compiler/, with the licences COMPILER_LICENSES); and the service worker that keeps them, which
-# names the release (VERSION).
+# one file; index.html holds a third, EARLY, inline), the npm packages' files it loads (from NPM),
+# each program (PROGRAMS, named after NAMES, which index.html's nav links to) in its two forms and
+# its source (SOURCES), under licenses/ the notice and the licences (LICENSES) of all of it; the
+# compiler (COMPILER, into compiler/, with the licences COMPILER_LICENSES); and the service worker
+# that keeps them, which names the release (VERSION).
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/wasm/asyncify" "${OUT}/src" "${OUT}/licenses" "${OUT}/xterm")
 file(COPY ${PAGE} DESTINATION "${OUT}")
@@ -35,6 +35,11 @@ foreach(name IN LISTS NAMES)
     string(APPEND NAV "<li><a href=\"#${name}\">${name}</a></li>\n")
 endforeach()
 string(STRIP "${NAV}" NAV)
+# The script that starts the first program as the page is read (EARLY), inline in the page's
+# head, which has the list of programs to read where the nav is not there yet.
+file(READ "${EARLY}" EARLY)
+string(STRIP "${EARLY}" EARLY)
+list(JOIN NAMES " " PROGRAM_LIST)
 # What a first edit fetches, as the page says it: the compiler's files, in megabytes.
 file(GLOB_RECURSE compiler_parts "${OUT}/compiler/*")
 set(compiler_bytes 0)

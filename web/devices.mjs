@@ -1,7 +1,8 @@
 // The page beyond a desktop's keyboard, in headless Chromium: on a phone held either way, with
 // text a virtual keyboard inserts, on the keyboard alone, to axe-core in the light and the dark
-// scheme, opened from a file, and reloaded with the server stopped. Each case has a fresh
-// profile of its own (a browser context), and the page is served from a copy of its folder.
+// scheme, opened from a file, with its script late, and reloaded with the server stopped. Each
+// case has a fresh profile of its own (a browser context), and the page is served from a copy of
+// its folder.
 //   node web/devices.mjs --page DIR --modules NODE_MODULES [--only CASE] [--shot FILE]
 //       [--fault NAME] [--faults]
 // --shot keeps a screenshot of the page on the phone, upright; --fault serves the page with a
@@ -365,6 +366,56 @@ const cases = {
         return faults;
     },
 
+    // The page's script comes late (a slow network), after the program the page's head started
+    // has written its prompt and asked for a line: the page shows the prompt and answers it, from
+    // that run, whose program is fetched once before the service worker (which fetches them all).
+    async LateScript(context, base, folder) {
+        const fetched = [];
+        let programServed;
+        const served = new Promise((done) => {
+            programServed = done;
+        });
+        let kept = false;
+        const own = await serve(folder, async (path, bytes) => {
+            kept ||= path === "/sw.js";
+            if (path.startsWith("/wasm/") && !kept) {
+                fetched.push(path);
+                programServed();
+            }
+            if (path === "/prova.js") {
+                await served;
+                await new Promise((done) => setTimeout(done, 1000));
+            }
+            return bytes;
+        });
+        const page = await opened(context);
+        const faults = [];
+        try {
+            await page.setViewport(desktop);
+            await page.goto(`${own.base}/index.html#sum_two_integers`);
+            await reading(page, "sum_two_integers");
+            await page.focus(".xterm-helper-textarea");
+            await page.keyboard.type("2\n");
+            await rows(page, (r) => r.at(-1) === "Int2:");
+            await page.keyboard.type("3\n");
+            await ended(page, "sum_two_integers");
+            const want = ["- Sum of Two integers -", "Int1: 2", "Int2: 3", "2 + 3 = 5"];
+            const shown = await rows(page, (r) => JSON.stringify(r) === JSON.stringify(want));
+            if (JSON.stringify(shown) !== JSON.stringify(want)) {
+                faults.push(`the rows ${JSON.stringify(shown)}`);
+            }
+            if (fetched.length !== 1) {
+                faults.push(`the program fetched ${fetched.length} times: ${fetched.join(" ")}`);
+            }
+        } catch (e) {
+            faults.push(e.message);
+        } finally {
+            own.server.close();
+            await page.close();
+        }
+        return faults;
+    },
+
     // A new release, put in the folder after a visit: a page open meanwhile keeps the old one's
     // files, even when it fetches one again (Run again); the next page opened, once no page of
     // the old release is, has the new one's, and the old release's cache is gone.
@@ -446,6 +497,16 @@ const faults = {
     "dim-failure": ["Contrast", ["prova.css", "color: var(--failure);", "color: #c00;"]],
     "no-words-from-file": ["FromFile", ["index.html", 'document.getElementById("from-file").hidden = false;', ""]],
     "no-service-worker": ["Offline", ["prova.js", "keepOffline(form);", ""]],
+    // What the first run said before the page's script took it over is lost.
+    "early-said-lost": [
+        "LateScript",
+        ["prova.js", "for (const event of taken?.said ?? []) {", "for (const event of []) {"],
+    ],
+    // The page starts the first program again, rather than take over the run its head started.
+    "early-not-taken": [
+        "LateScript",
+        ["prova.js", "const taken = first?.program", "const taken = null && first?.program"],
+    ],
     "one-cache": [
         "NewRelease",
         [

@@ -10,6 +10,8 @@ import { askBeforeLeaving, escapeLeaves, insertedText } from "./keys.js";
 import { keepOffline } from "./offline.js";
 import { editor } from "./editor.js";
 import { opening, parseHash, shareHash } from "./link.js";
+import { savedEdit, saveEdit } from "./storage.js";
+import { form, programWorker } from "./start.js";
 
 // The programs are the nav's links, which the build writes from its list of them.
 const programs = [...document.querySelectorAll("#programs a")].map((link) => link.hash.slice(1));
@@ -17,18 +19,13 @@ const programs = [...document.querySelectorAll("#programs a")].map((link) => lin
 // The program of the address, and the source its link carries (null: none).
 const chosen = () => parseHash(location.hash, programs);
 
-// The form of the programs the Worker runs: where the engine has WebAssembly's promise integration
-// (JSPI), the one whose reads it suspends; elsewhere their Asyncify form, which only these engines
-// fetch. The address may name one (?engine=asyncify, for the checks of that form in an engine that
-// has both).
-const form =
-    new URLSearchParams(location.search).get("engine") ??
-    (typeof WebAssembly.Suspending === "function" ? "jspi" : "asyncify");
-
 // The programs compiled, each by the Worker of its first run, which fetches and compiles it in its
 // own thread while this one loads and opens the terminal, and hands it here to be run again.
 const compiled = new Map();
-const url = (program) => (form === "asyncify" ? `wasm/asyncify/${program}.wasm` : `wasm/${program}.wasm`);
+// The first run, which the page's head started (early.js) for the address's program, and what
+// its Worker said meanwhile: taken by the first start of that program's shipped build.
+let firstRun = globalThis.provaFirstRun ?? null;
+delete globalThis.provaFirstRun;
 
 // xterm.js takes the longest to load: the program runs meanwhile, and what it writes waits for
 // the terminal.
@@ -82,30 +79,6 @@ async function shippedSource(program) {
     }
     shipped.set(program, await response.text());
     return shipped.get(program);
-}
-
-// Each program's edit is kept in the browser's storage, so that it survives a reload. Storage may
-// be refused (a private window, a file): the edit then lasts as long as the page.
-function storageKey(program) {
-    return `prova:edit:${program}`;
-}
-function savedEdit(program) {
-    try {
-        return localStorage.getItem(storageKey(program));
-    } catch {
-        return null;
-    }
-}
-function saveEdit(program, text) {
-    try {
-        if (text === null) {
-            localStorage.removeItem(storageKey(program));
-        } else {
-            localStorage.setItem(storageKey(program), text);
-        }
-    } catch {
-        // kept in the page alone
-    }
 }
 
 let shown = null; // the program whose source the editor holds
@@ -189,12 +162,15 @@ function start(program, { module = null, before = "" } = {}) {
     if (before) {
         show(encoder.encode(before.replaceAll("\n", "\r\n")));
     }
-    // What to run is the Worker's name; a program not compiled yet, it fetches and compiles. An
-    // edit, compiled in the page, is a plain module, which only the engines with JSPI run.
+    // A program not compiled yet, its Worker fetches and compiles.
     const given = module ?? compiled.get(program) ?? null;
-    const asyncify = module === null && form === "asyncify";
-    const name = JSON.stringify({ program, asyncify, url: given ? null : url(program) });
-    const worker = new Worker("worker.js", { type: "module", name });
+    const first = firstRun;
+    firstRun = null;
+    const taken = first?.program === program && module === null ? first : null;
+    if (first && !taken) {
+        first.worker.terminate();
+    }
+    const worker = taken?.worker ?? programWorker(program, { fetched: given === null, edited: module !== null });
     const current = { program, worker, tty: null, ended: false };
     const tty = new LineDiscipline(
         (bytes) => run === current && show(bytes),
@@ -245,6 +221,9 @@ function start(program, { module = null, before = "" } = {}) {
         e.preventDefault();
         worker.onmessage({ data: { failed: e.message || "its Worker failed" } });
     };
+    for (const event of taken?.said ?? []) {
+        (event.type === "error" ? worker.onerror : worker.onmessage)(event);
+    }
     if (given) {
         Promise.resolve(given).then(
             (ready) => worker.postMessage({ module: ready }),
