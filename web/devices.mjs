@@ -1,8 +1,8 @@
 // The page beyond a desktop's keyboard, in headless Chromium: on a phone held either way, with
 // text a virtual keyboard inserts, on the keyboard alone, to axe-core in the light and the dark
-// scheme, opened from a file, with its script late, and reloaded with the server stopped. Each
-// case has a fresh profile of its own (a browser context), and the page is served from a copy of
-// its folder.
+// scheme, opened from a file, with its script late or its first program missing, and reloaded
+// with the server stopped. Each case has a fresh profile of its own (a browser context), and the
+// page is served from a copy of its folder.
 //   node web/devices.mjs --page DIR --modules NODE_MODULES [--only CASE] [--shot FILE]
 //       [--fault NAME] [--faults]
 // --shot keeps a screenshot of the page on the phone, upright; --fault serves the page with a
@@ -416,6 +416,30 @@ const cases = {
         return faults;
     },
 
+    // The first program's build cannot be fetched (the page's head asks for it): the page says so
+    // under its name, with the address and why.
+    async FirstProgramMissing(context, base, folder) {
+        const own = await serve(folder, (path, bytes) => (path.startsWith("/wasm/") ? null : bytes));
+        const page = await opened(context);
+        try {
+            await page.goto(`${own.base}/index.html#swap_numbers`);
+            await until(
+                page,
+                "the page to say it failed",
+                () => "failed" === document.getElementById("status").dataset.state,
+            );
+            const said = await page.$eval("#status", (status) => status.textContent);
+            return said === "swap_numbers could not run: wasm/swap_numbers.wasm: 404 Not Found"
+                ? []
+                : [`the status: ${said}`];
+        } catch (e) {
+            return [e.message];
+        } finally {
+            own.server.close();
+            await page.close();
+        }
+    },
+
     // A new release, put in the folder after a visit: a page open meanwhile keeps the old one's
     // files, even when it fetches one again (Run again); the next page opened, once no page of
     // the old release is, has the new one's, and the old release's cache is gone.
@@ -496,6 +520,10 @@ const faults = {
     "escape-stays": ["EscapeThenTab", ["prova.js", "escapeLeaves(opened);", ""]],
     "dim-failure": ["Contrast", ["prova.css", "color: var(--failure);", "color: #c00;"]],
     "no-words-from-file": ["FromFile", ["index.html", 'document.getElementById("from-file").hidden = false;', ""]],
+    "first-unloaded-unsaid": [
+        "FirstProgramMissing",
+        ["index.html", "(e) => worker.postMessage({ unloaded: e.message })", "() => {}"],
+    ],
     "no-service-worker": ["Offline", ["prova.js", "keepOffline(form);", ""]],
     // What the first run said before the page's script took it over is lost.
     "early-said-lost": [

@@ -10,11 +10,16 @@ export const form =
     new URLSearchParams(location.search).get("engine") ??
     (typeof WebAssembly.Suspending === "function" ? "jspi" : "asyncify");
 
+// The address of the shipped build of `program`, in the form the engine runs.
+export function programUrl(program) {
+    return form === "asyncify" ? `wasm/asyncify/${program}.wasm` : `wasm/${program}.wasm`;
+}
+
 // The Worker of a run of `program`: its shipped build, which the Worker fetches and compiles
-// (`fetched`), or a module the page hands it, compiled before or from an edit (`edited`: a plain
-// module, which only the engines with JSPI run).
+// (`fetched`) or the page hands it (its bytes, or its module compiled before), or a module
+// compiled from an edit (`edited`: a plain module, which only the engines with JSPI run).
 export function programWorker(program, { fetched, edited }) {
     const asyncify = !edited && form === "asyncify";
-    const url = fetched ? (asyncify ? `wasm/asyncify/${program}.wasm` : `wasm/${program}.wasm`) : null;
+    const url = fetched ? programUrl(program) : null;
     return new Worker("worker.js", { type: "module", name: JSON.stringify({ program, asyncify, url }) });
 }

@@ -3,9 +3,10 @@
 // line discipline; here the program's output goes to the page, in order, and each read of
 // standard input asks the page for a line and waits for it.
 //   page → worker: its name, { program, asyncify, url } in JSON (whether the program is the
-//                  Asyncify form, and its address when the page has not compiled it yet: the
-//                  Worker fetches and compiles it), then { module } where it has no address, and
-//                  { line } for each read asked;
+//                  Asyncify form, and its address when the Worker is to fetch and compile it),
+//                  then where it has no address { module } (the program compiled, or its bytes,
+//                  which the Worker compiles) or { unloaded: why } (the page could not fetch it),
+//                  and { line } for each read asked;
 //   worker → page: { compiled: module } when it compiled the program, { output }, { read: size },
 //                  then { exit: status } or { failed: message }.
 // A program waits for its line in one of two forms of the same build. Where the engine has
@@ -16,6 +17,7 @@
 // The build bundles the shim into this file (web/CMakeLists.txt): a Worker that has only its
 // own script to fetch before the program starts sooner.
 import { WASI, WASIProcExit, Fd, wasi } from "@bjorn3/browser_wasi_shim";
+import { fetchProgram } from "./fetch-program.js";
 
 const PAGE = 65536;
 // Asyncify's states, as asyncify_get_state() gives them.
@@ -25,11 +27,13 @@ const REWINDING = 2;
 // What to run is the Worker's name, so that it starts at once: a page busy opening its terminal
 // hands its first message over late.
 const { program, asyncify, url } = JSON.parse(self.name);
-let moduleArrived = null; // the program compiled by the page, where the name has no address
+let moduleArrived = null; // settles with what the page hands over, where the name has no address
 let lineArrived = null; // the read waiting for the page's line
 self.onmessage = ({ data }) => {
     if ("module" in data) {
-        moduleArrived(data.module);
+        moduleArrived.resolve(data.module);
+    } else if ("unloaded" in data) {
+        moduleArrived.reject(new Error(data.unloaded));
     } else {
         const resolve = lineArrived;
         lineArrived = null;
@@ -45,19 +49,16 @@ function nextLine(size) {
     });
 }
 
+// The program compiled here, from its address or its bytes, which the page keeps to run it again.
 // A module compiles while it downloads where the server says it is WebAssembly; from its bytes
 // otherwise.
-async function compile(url) {
-    const fetched = () =>
-        fetch(url).then((response) => {
-            if (!response.ok) {
-                throw new Error(`${url}: ${response.status} ${response.statusText}`);
-            }
-            return response;
-        });
-    const module = await WebAssembly.compileStreaming(fetched()).catch(async () =>
-        WebAssembly.compile(await (await fetched()).arrayBuffer()),
-    );
+async function compiled(from) {
+    const module =
+        typeof from === "string"
+            ? await WebAssembly.compileStreaming(fetchProgram(from)).catch(async () =>
+                  WebAssembly.compile(await (await fetchProgram(from)).arrayBuffer()),
+              )
+            : await WebAssembly.compile(from);
     postMessage({ compiled: module });
     return module;
 }
@@ -152,8 +153,8 @@ async function run(compiled) {
 
 run(
     url
-        ? compile(url)
-        : new Promise((resolve) => {
-              moduleArrived = resolve;
-          }),
+        ? compiled(url)
+        : new Promise((resolve, reject) => {
+              moduleArrived = { resolve, reject };
+          }).then((given) => (given instanceof WebAssembly.Module ? given : compiled(given))),
 ).catch((e) => postMessage({ failed: e.message }));
