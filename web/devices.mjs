@@ -366,25 +366,24 @@ const cases = {
         return faults;
     },
 
-    // The page's script comes late (a slow network), after the program the page's head started
-    // has written its prompt and asked for a line: the page shows the prompt and answers it, from
-    // that run, whose program is fetched once before the service worker (which fetches them all).
+    // The page's script comes late (a slow network): it is held back till the program the page's
+    // head started has written its prompt and asked for a line. The page then shows the prompt and
+    // answers it, from that run, whose program is fetched once before the service worker (which
+    // fetches them all).
     async LateScript(context, base, folder) {
         const fetched = [];
-        let programServed;
-        const served = new Promise((done) => {
-            programServed = done;
+        let release;
+        const held = new Promise((done) => {
+            release = done;
         });
         let kept = false;
         const own = await serve(folder, async (path, bytes) => {
             kept ||= path === "/sw.js";
             if (path.startsWith("/wasm/") && !kept) {
                 fetched.push(path);
-                programServed();
             }
             if (path === "/prova.js") {
-                await served;
-                await new Promise((done) => setTimeout(done, 1000));
+                await held;
             }
             return bytes;
         });
@@ -392,7 +391,12 @@ const cases = {
         const faults = [];
         try {
             await page.setViewport(desktop);
-            await page.goto(`${own.base}/index.html#sum_two_integers`);
+            const going = page.goto(`${own.base}/index.html#sum_two_integers`);
+            await until(page, "the first run to ask for a line, before the page's script", () =>
+                globalThis.provaFirstRun?.said.some((event) => "read" in (event.data ?? {})),
+            );
+            release();
+            await going;
             await reading(page, "sum_two_integers");
             await page.focus(".xterm-helper-textarea");
             await page.keyboard.type("2\n");
@@ -410,6 +414,7 @@ const cases = {
         } catch (e) {
             faults.push(e.message);
         } finally {
+            release();
             own.server.close();
             await page.close();
         }
@@ -525,6 +530,8 @@ const faults = {
         ["index.html", "(e) => worker.postMessage({ unloaded: e.message })", "() => {}"],
     ],
     "no-service-worker": ["Offline", ["prova.js", "keepOffline(form);", ""]],
+    // The page's head starts no run: the page's script starts the first.
+    "no-early-start": ["LateScript", ["index.html", "globalThis.provaFirstRun = { program, worker, said };", ""]],
     // What the first run said before the page's script took it over is lost.
     "early-said-lost": [
         "LateScript",
