@@ -27,8 +27,8 @@ const compiled = new Map();
 let firstRun = globalThis.provaFirstRun ?? null;
 delete globalThis.provaFirstRun;
 
-// xterm.js takes the longest to load: the program runs meanwhile, and what it writes waits for
-// the terminal.
+// xterm.js takes the longest to load (the page's head started its evaluation): the program runs
+// meanwhile, and what it writes waits for the terminal.
 const xterm = import("./xterm/xterm.js");
 
 const status = document.getElementById("status");

@@ -52,7 +52,7 @@ function nextLine(size) {
 // The program compiled here, from its address or its bytes, which the page keeps to run it again.
 // A module compiles while it downloads where the server says it is WebAssembly; from its bytes
 // otherwise.
-async function compiled(from) {
+async function compile(from) {
     const module =
         typeof from === "string"
             ? await WebAssembly.compileStreaming(fetchProgram(from)).catch(async () =>
@@ -153,8 +153,8 @@ async function run(compiled) {
 
 run(
     url
-        ? compiled(url)
+        ? compile(url)
         : new Promise((resolve, reject) => {
               moduleArrived = { resolve, reject };
-          }).then((given) => (given instanceof WebAssembly.Module ? given : compiled(given))),
+          }).then((given) => (given instanceof WebAssembly.Module ? given : compile(given))),
 ).catch((e) => postMessage({ failed: e.message }));
