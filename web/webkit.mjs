@@ -222,7 +222,7 @@ class Browser {
     // is to be closed before the next.
     async createBrowserContext() {
         await this.endSession();
-        const { sessionId, capabilities } = await newSession(this.url);
+        const { sessionId, capabilities } = await sessionOf(this);
         const context = new Browser(null, null, this.url, sessionId, capabilities);
         context.close = () => context.endSession();
         return context;
@@ -273,7 +273,8 @@ async function newSession(url) {
     return value;
 }
 
-export async function launchWebKit() {
+// Xvfb, and WebKitWebDriver on its display, ready for a session.
+async function processes() {
     const { xvfb, name } = await display();
     let driver = null;
     try {
@@ -289,20 +290,46 @@ export async function launchWebKit() {
                 .then(({ value }) => value.ready)
                 .catch(() => false);
             if (ready) {
-                break;
+                return { xvfb, driver, url };
             }
             if (driver.exitCode !== null || Date.now() >= end) {
                 throw new Error(`WebKitWebDriver did not start (on port ${port}, display ${name})`);
             }
             await new Promise((done) => setTimeout(done, 100));
         }
-        const { sessionId, capabilities } = await newSession(url);
-        return new Browser(xvfb, driver, url, sessionId, capabilities);
     } catch (e) {
         if (driver) {
             await stop(driver);
         }
         await stop(xvfb);
+        throw e;
+    }
+}
+
+// A new session of the driver that `browser` holds. On a machine under a heavy load a MiniBrowser
+// was seen not to open its display ("cannot open display"), and the driver to wait for it on:
+// where no session comes, the driver and its display are started again, once, saying so.
+async function sessionOf(browser) {
+    try {
+        return await newSession(browser.url);
+    } catch (e) {
+        console.log(`WebKit: ${e.message}; its driver and display are started again`);
+        await stop(browser.driver);
+        await stop(browser.xvfb);
+        Object.assign(browser, await processes());
+        return newSession(browser.url);
+    }
+}
+
+export async function launchWebKit() {
+    const browser = new Browser(null, null, null, null, null);
+    Object.assign(browser, await processes());
+    try {
+        const { sessionId, capabilities } = await sessionOf(browser);
+        return Object.assign(browser, { id: sessionId, capabilities });
+    } catch (e) {
+        await stop(browser.driver);
+        await stop(browser.xvfb);
         throw e;
     }
 }
