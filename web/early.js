@@ -1,6 +1,7 @@
 // What the page starts from its head as it is read (the build writes this script there, inline):
-// xterm.js's evaluation, once it is fetched, and the first program's run, whose Worker compiles
-// and starts the program while the page is laid out and the terminal opened, rather than after.
+// the terminal's font, as the page's monospace font; xterm.js's evaluation, once it is fetched;
+// and the first program's run, whose Worker compiles and starts the program while the page is
+// laid out and the terminal opened, rather than after.
 // The program's bytes are fetched here, at once, beside the Worker's script rather than after it:
 // in Firefox and WebKit a Worker's fetches go through the page's thread, which is free only that
 // early. prova.js takes the run over (with what the program said meanwhile) when it starts the
@@ -9,6 +10,11 @@ import { parseHash } from "./link.js";
 import { savedEdit } from "./storage.js";
 import { fetchProgram } from "./fetch-program.js";
 import { programUrl, programWorker } from "./start.js";
+import { options } from "./terminal.js";
+
+// Set before the page is first styled (prova.css reads them), from terminal.js alone.
+document.documentElement.style.setProperty("--mono", options.fontFamily);
+document.documentElement.style.setProperty("--mono-size", `${options.fontSize}px`);
 
 // The terminal's script, which prova.js imports too, is evaluated before prova.js runs: the page's
 // first layout and the terminal's then come in one go.

@@ -1,4 +1,5 @@
-// The terminal's options: the page's, and the benchmark's empty terminal's.
+// The terminal's options: the page's, and the benchmark's empty terminal's. Its font is the page's
+// monospace font too (early.js).
 export const options = {
     screenReaderMode: true,
     cols: 80,
