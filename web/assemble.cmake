@@ -16,19 +16,6 @@ endforeach()
 # xterm.js as a module, named .js: not every server knows .mjs for JavaScript, which a module needs.
 file(COPY_FILE "${NPM}/@xterm/xterm/lib/xterm.mjs" "${OUT}/xterm/xterm.js")
 file(COPY "${NPM}/@xterm/xterm/css/xterm.css" DESTINATION "${OUT}/xterm")
-# The modules prova.js imports once it runs (xterm.js) are named in index.html, so that the
-# browser fetches them as it reads the page. worker.js is left out: the Worker has a module map of
-# its own, and would fetch it again; so is the service worker, a classic script the page only
-# registers. The compiler's are no part of the first load.
-set(MODULES "")
-file(GLOB_RECURSE modules RELATIVE "${OUT}" "${OUT}/*.js")
-list(REMOVE_ITEM modules prova.js worker.js sw.js)
-list(FILTER modules EXCLUDE REGEX "^compiler/")
-list(SORT modules)
-foreach(module IN LISTS modules)
-    string(APPEND MODULES "<link rel=\"modulepreload\" href=\"${module}\">\n")
-endforeach()
-string(STRIP "${MODULES}" MODULES)
 # The nav: a link to each program, in the build's order, which the page reads its programs from.
 set(NAV "")
 foreach(name IN LISTS NAMES)
